@@ -1,0 +1,105 @@
+// Runs the benchmarks and checks them against their bars. The median of the
+// repetitions counts, so one disturbed run does not decide.
+
+#include "Bars.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_events/juce_events.h>
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace snurk::bench {
+namespace {
+
+struct Bar {
+    double maxNs;
+    Per per;
+    std::string text;
+};
+
+std::map<std::string, Bar>& bars()
+{
+    static std::map<std::string, Bar> all;
+    return all;
+}
+
+class BarReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const bool aggregate = run.run_type == Run::RT_Aggregate;
+            if (aggregate && run.aggregate_name != "median")
+                continue;
+            const std::string name = run.run_name.function_name;
+            double ns = run.GetAdjustedRealTime() * multiplier(run.time_unit);
+            if (const auto items = run.counters.find("items_per_second"); items != run.counters.end()) {
+                const auto bar = bars().find(name);
+                if (bar != bars().end() && bar->second.per == Per::Item && items->second.value > 0)
+                    ns = 1e9 / items->second.value;
+            }
+            // a median replaces the single runs of the same benchmark
+            if (aggregate) {
+                measured[name] = ns;
+                haveMedian[name] = true;
+            } else if (!haveMedian[name]) {
+                measured[name] = ns;
+            }
+        }
+    }
+
+    int verdicts() const
+    {
+        int missed = 0;
+        std::printf("\n%-28s %14s %14s  %s\n", "bar", "measured ns", "limit ns", "verdict");
+        for (const auto& [name, bar] : bars()) {
+            const auto it = measured.find(name);
+            if (it == measured.end())
+                continue;
+            const bool ok = it->second <= bar.maxNs;
+            missed += ok ? 0 : 1;
+            std::printf("%-28s %14.1f %14.1f  %s (%s)\n", name.c_str(), it->second, bar.maxNs,
+                        ok ? "met" : "MISSED", bar.text.c_str());
+        }
+        return missed;
+    }
+
+private:
+    static double multiplier(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kNanosecond: return 1.0;
+        case benchmark::kMicrosecond: return 1e3;
+        case benchmark::kMillisecond: return 1e6;
+        case benchmark::kSecond: return 1e9;
+        }
+        return 1.0;
+    }
+
+    std::map<std::string, double> measured;
+    std::map<std::string, bool> haveMedian;
+};
+
+} // namespace
+
+BarRegistrar::BarRegistrar(const char* benchmark, double maxNanoseconds, Per per, const char* text)
+{
+    bars()[benchmark] = { maxNanoseconds, per, text };
+}
+
+} // namespace snurk::bench
+
+int main(int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    snurk::bench::BarReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return reporter.verdicts() == 0 ? 0 : 1;
+}

@@ -1,0 +1,190 @@
+#include "processor/BlockLoop.h"
+
+#include "engine/DeepTable.h"
+
+#include <cmath>
+
+#if defined(__SSE__) || defined(__x86_64__)
+#include <xmmintrin.h>
+#define SNURK_HAVE_MXCSR 1
+#endif
+
+namespace snurk {
+namespace {
+
+// Flushes denormals to zero for one call; every exit restores the caller's mode.
+class DenormalGuard {
+public:
+    DenormalGuard()
+    {
+#ifdef SNURK_HAVE_MXCSR
+        saved = _mm_getcsr();
+        _mm_setcsr(saved | 0x8040u);   // FTZ | DAZ
+#endif
+    }
+    ~DenormalGuard()
+    {
+#ifdef SNURK_HAVE_MXCSR
+        _mm_setcsr(saved);
+#endif
+    }
+    DenormalGuard(const DenormalGuard&) = delete;
+    DenormalGuard& operator=(const DenormalGuard&) = delete;
+
+private:
+    unsigned saved = 0;
+};
+
+} // namespace
+
+BlockLoop::BlockLoop(const RawParameters& rawParams, SharedState& sharedState)
+    : raw(rawParams), shared(sharedState), deepValues(defaultDeepValues())
+{
+    // records start at their defaults (tempo 120, both lengths 12, step times 0.5,
+    // SYNK on, CLOCK DEPTH 1, DUTY 0.5), not at the parameters' current values
+}
+
+void BlockLoop::prepare(double sampleRate)
+{
+    clock.sampleRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
+    keyTranspose = 0;
+    swapSpareBuffer = true;
+    // the full clock reset comes with the step core
+    lastPpqValid = false;
+    hostWasPlaying = false;
+    shared.resyncRequest.store(1);
+}
+
+void BlockLoop::release()
+{
+    shared.ports.clockOutRunning.store(false);
+    shared.resyncRequest.store(1);
+}
+
+bool BlockLoop::takeBlockParameters()
+{
+    const PanelSnapshot previousPanel = panel;
+    const DeepValues previousDeep = deepValues;
+    const uint32_t c = shared.presetChangeCounter.load(std::memory_order_acquire);
+
+    refreshPanelSnapshot(panel, raw);
+    refreshDeepValues(deepValues, raw);
+
+    std::atomic_thread_fence(std::memory_order_acquire);
+    if ((c & 1u) != 0 || shared.presetChangeCounter.load(std::memory_order_relaxed) != c) {
+        panel = previousPanel;
+        deepValues = previousDeep;
+        return false;
+    }
+    return true;
+}
+
+void BlockLoop::readHost(int numSamples, const HostPosition& host)
+{
+    const bool clockIn = deepValues[deep::clockIn] > 0;
+
+    if (host.available && host.hasTempo && std::isfinite(host.tempo) && host.tempo > 0.0)
+        panel.tempo = host.tempo;
+    if (clockIn) {
+        const double external = shared.ports.clockInTempo.load(std::memory_order_relaxed);
+        if (external > 0.0 && std::isfinite(external))
+            panel.tempo = external;
+    }
+
+    following = panel.followHost && host.available && !clockIn;
+    hostPlaying = host.available && host.playing;
+    positionValid = host.available && host.hasPpq && std::isfinite(host.ppq);
+    position = positionValid ? host.ppq : 0.0;
+
+    ticksPerSample = panel.tempo * 16.0 / clock.sampleRate;
+    shared.publishedTempo.store(panel.tempo, std::memory_order_relaxed);
+
+    if (deepValues[deep::heldNotes] == 0)
+        heldNotes.fill(false);
+    (void) numSamples;
+}
+
+void BlockLoop::emitEvent(MidiPort& midi, uint8_t status, uint8_t data1, uint8_t data2, int sample)
+{
+    const int64_t tick = std::llround(double(sample) * ticksPerSample + exportFifo.baseTick);
+    exportFifo.push(ExportFifo::pack(tick, status, data1, data2));
+    ++eventCounter;
+    midi.add(status, data1, data2, sample);
+}
+
+void BlockLoop::runSamples(int numSamples, MidiPort&)
+{
+    // The per-sample engine arrives with the step core and the output engine;
+    // until then only the bar phase of a running clock moves.
+    if (!clock.running)
+        return;
+    const double beatsPerSample = ticksPerSample / 960.0;
+    for (int s = 0; s < numSamples; ++s) {
+        barPhase += beatsPerSample;
+        if (barPhase >= 3.9999999999) {
+            barPhase = std::max(0.0, barPhase - 4.0);
+            chainTick = true;
+        } else {
+            chainTick = false;
+        }
+    }
+}
+
+void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi)
+{
+    DenormalGuard denormals;
+    eventCounter = 0;
+
+    if (numSamples < 1) {
+        midi.clear();
+        return;
+    }
+
+    if (!takeBlockParameters()) {
+        midi.clear();
+        // releasing sounding notes arrives with the output engine
+        return;
+    }
+
+    readHost(numSamples, host);
+
+    handlePanicRequest(midi);
+
+    logIncomingMidi(midi);
+    midi.clear();
+
+    if (swapSpareBuffer) {
+        midi.swapWithSpare();
+        swapSpareBuffer = false;
+    }
+
+    transportAndChain(numSamples, host);
+
+    hostWasPlaying = following && hostPlaying;
+    lastPpqValid = hostWasPlaying && positionValid;
+    expectedPpq = position + double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
+
+    buildOutputConfiguration();
+    runSamples(numSamples, midi);
+
+    exportFifo.baseTick += double(numSamples) * ticksPerSample;
+    publish();
+}
+
+void BlockLoop::publish()
+{
+    const bool running = clock.running;
+    const bool gateOpen = clock.gateLeft > 0;
+    const bool stepped = panel.mode % 3 == 0;
+    const bool row24 = panel.mode >= 3;
+
+    shared.ports.clockOutRunning.store(running, std::memory_order_relaxed);
+    shared.ports.clockOutTempo.store(panel.tempo, std::memory_order_relaxed);
+    shared.publishedRunning.store(running ? 1 : 0, std::memory_order_relaxed);
+    shared.publishedStep.store(running || stepped || gateOpen ? clock.step : -1, std::memory_order_relaxed);
+    shared.publishedGate.store(gateOpen ? 1 : 0, std::memory_order_relaxed);
+    shared.publishedPosB.store(panel.gearB == 0 || row24 ? clock.step % 12 : clock.posB, std::memory_order_relaxed);
+    shared.publishedPosC.store(panel.gearC == 0 ? clock.step % 12 : clock.posC, std::memory_order_relaxed);
+}
+
+} // namespace snurk

@@ -1,0 +1,114 @@
+#pragma once
+// The work of one audio block, in plain C++: the processor hands it the host's
+// position and a view of the host's MIDI buffer and it does everything else.
+// Owns all audio-thread state; never allocates, locks or waits.
+
+#include "processor/ExportFifo.h"
+#include "processor/PanelSnapshot.h"
+#include "processor/SharedState.h"
+#include "processor/StepClock.h"
+
+#include <array>
+#include <cstdint>
+
+namespace snurk {
+
+// What the host's play head said at the top of the block.
+struct HostPosition {
+    bool available = false;     // a play head gave a position at all
+    bool hasTempo = false;
+    double tempo = 120.0;
+    bool hasPpq = false;
+    double ppq = 0.0;
+    bool playing = false;
+};
+
+// The host's MIDI buffer for one block, as the core sees it.
+class MidiPort {
+public:
+    using IncomingFn = void (*)(void* context, const uint8_t* bytes, int size, int sample);
+
+    virtual ~MidiPort() = default;
+    virtual void clear() = 0;
+    virtual void add(uint8_t status, uint8_t data1, uint8_t data2, int sample) = 0;
+    // Calls fn for every event the host delivered in this block.
+    virtual void readIncoming(IncomingFn fn, void* context) = 0;
+    // Exchanges the buffer's storage with the reserved spare storage.
+    virtual void swapWithSpare() = 0;
+};
+
+class BlockLoop {
+public:
+    static constexpr int kMidiInLogSize = 32768;
+
+    BlockLoop(const RawParameters& raw, SharedState& shared);
+
+    // prepareToPlay's part: sample rate, clock reset, host tracking cleared.
+    void prepare(double sampleRate);
+    // releaseResources' part.
+    void release();
+
+    void process(int numSamples, const HostPosition& host, MidiPort& midi);
+
+    // the one path of every outgoing message
+    void emitEvent(MidiPort& midi, uint8_t status, uint8_t data1, uint8_t data2, int sample);
+
+    // read access for the processor, the tests and the editor side
+    const PanelSnapshot& snapshot() const { return panel; }
+    const DeepValues& deep() const { return deepValues; }
+    const StepClock& stepClock() const { return clock; }
+    double sampleRate() const { return clock.sampleRate; }
+    double ticks() const { return ticksPerSample; }
+    bool swapPending() const { return swapSpareBuffer; }
+    ExportFifo& fifo() { return exportFifo; }
+    const ExportFifo& fifo() const { return exportFifo; }
+    int eventsThisBlock() const { return eventCounter; }
+
+    // host tracking, carried from block to block
+    bool hostWasPlaying = false;
+    bool lastPpqValid = false;
+    double expectedPpq = 0.0;
+
+private:
+    bool takeBlockParameters();
+    void readHost(int numSamples, const HostPosition& host);
+    void publish();
+
+    // Work that later parts of the loop fill in; each does nothing yet.
+    void handlePanicRequest(MidiPort&) {}
+    void logIncomingMidi(MidiPort&) {}
+    void transportAndChain(int /*numSamples*/, const HostPosition&) {}
+    void buildOutputConfiguration() {}
+    void runSamples(int numSamples, MidiPort&);
+
+    const RawParameters& raw;
+    SharedState& shared;
+
+    PanelSnapshot panel;
+    PanelSnapshot panelCopy;
+    DeepValues deepValues;
+    StepClock clock;
+    ExportFifo exportFifo;
+
+    // host and clock state of the current block
+    bool following = false;
+    bool hostPlaying = false;
+    bool positionValid = false;
+    double position = 0.0;
+    double ticksPerSample = 120.0 * 16.0 / 48000.0;
+
+    // MIDI input
+    std::array<int64_t, kMidiInLogSize> midiInLog {};
+    int midiInCount = 0;
+    std::array<bool, 128> heldNotes {};
+    int keyTranspose = 0;
+
+    // chain bookkeeping
+    double barPhase = 0.0;
+    bool chainTick = false;
+
+    bool swapSpareBuffer = false;
+    int eventCounter = 0;
+};
+
+} // namespace snurk

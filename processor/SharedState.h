@@ -1,0 +1,70 @@
+#pragma once
+// Everything that crosses between the audio thread and the other threads:
+// request bytes, the bulk-write counter, the controller-learn and recording
+// tables, the published values and the clock-port exchange. All lock-free
+// atomics; no field here is ever guarded by a lock.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace snurk {
+
+// The four values the MIDI clock ports and the block loop exchange.
+struct ClockPortLink {
+    std::atomic<int> transportRequest { 0 };   // +1 start/continue, -1 stop
+    std::atomic<double> clockInTempo { 0.0 };  // BPM estimated from incoming clock
+    std::atomic<double> clockOutTempo { 120.0 };
+    std::atomic<bool> clockOutRunning { false };
+};
+
+struct SharedState {
+    // odd while a bulk writer (state restore, preset apply, slot recall) writes
+    std::atomic<uint32_t> presetChangeCounter { 0 };
+
+    // requests: set to 1 by the sender, consumed once per block by exchange
+    std::atomic<uint8_t> restartRequest { 0 };
+    std::atomic<uint8_t> startStopRequest { 0 };
+    std::atomic<uint8_t> stepRequest { 0 };
+    std::atomic<uint8_t> homeRequest { 0 };
+    std::atomic<uint8_t> panicRequest { 0 };
+    std::atomic<uint8_t> resyncRequest { 0 };
+
+    // controller learn and note recording
+    std::atomic<int> learnTarget { -1 };
+    std::atomic<int> lastLearnedCc { -1 };
+    std::array<std::atomic<int>, 128> ccMap;
+    std::array<std::atomic<int>, 128> ccPending;
+    std::array<std::atomic<int>, 36> recordPending;
+    std::atomic<int> recordCounter { 0 };
+
+    // published by the audio thread
+    std::atomic<int> publishedStep { -1 };
+    std::atomic<uint8_t> publishedRunning { 0 };
+    std::atomic<uint8_t> publishedGate { 0 };
+    std::atomic<int> publishedPosB { 0 };
+    std::atomic<int> publishedPosC { 0 };
+    std::atomic<double> publishedTempo { 120.0 };
+    std::atomic<int> publishedSlot { 0 };
+
+    ClockPortLink ports;
+
+    SharedState()
+    {
+        for (auto& v : ccMap) v.store(-1);
+        for (auto& v : ccPending) v.store(-1);
+        for (auto& v : recordPending) v.store(-1);
+    }
+
+    // One bulk write of parameters: the block loop drops any block that
+    // overlaps it.
+    struct BulkWrite {
+        explicit BulkWrite(SharedState& s) : shared(s) { shared.presetChangeCounter.fetch_add(1); }
+        ~BulkWrite() { shared.presetChangeCounter.fetch_add(1); }
+        BulkWrite(const BulkWrite&) = delete;
+        BulkWrite& operator=(const BulkWrite&) = delete;
+        SharedState& shared;
+    };
+};
+
+} // namespace snurk

@@ -1,0 +1,55 @@
+#pragma once
+// The audio processor the host (or the standalone wrapper) creates: owns every
+// parameter, all sequencer state and the block loop.
+
+#include "processor/BlockLoop.h"
+#include "processor/PanelSnapshot.h"
+#include "processor/SharedState.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+class SnurkProcessor : public juce::AudioProcessor, private juce::Timer {
+public:
+    SnurkProcessor();
+    ~SnurkProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay(double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock(juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int index, const juce::String& newName) override;
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+
+    // the editor's scale factor, saved with the state as "skala"
+    double getEditorScale() const;
+    void setEditorScale(double scale);
+
+    juce::AudioProcessorValueTreeState& parameters() { return apvts; }
+    snurk::SharedState& shared() { return sharedState; }
+    const snurk::BlockLoop& blockLoop() const { return loop; }
+
+    int currentPresetIndex = -1;
+
+private:
+    void timerCallback() override;
+
+    juce::AudioProcessorValueTreeState apvts;
+    snurk::SharedState sharedState;
+    snurk::RawParameters rawValues {};
+    snurk::BlockLoop loop;
+    juce::MidiBuffer spareMidiBuffer;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SnurkProcessor)
+};

@@ -1,0 +1,39 @@
+#pragma once
+// The running position of the sequencer: phase, current step, gate counters,
+// row B and C positions, output voltages and creep offsets.
+
+#include "processor/ParameterCatalogue.h"
+
+#include <array>
+#include <cstdint>
+
+namespace snurk {
+
+struct StepClock {
+    double rateMultiplier = 1.0;
+    int pendulumDirection = 1;
+    int advanceCounter = 0;
+    uint64_t stepGenerator = 0x9e3779b97f4a7c15ull;   // seeded once per instance
+    bool newB = false, newC = false;
+    float glideA = 1.0f, glideB = 1.0f;
+    double sampleRate = 48000.0;
+    double phase = 0.0;
+    int step = 0;
+    int pendingStep = 0;
+    int subStepsB = 0, subStepsC = 0;
+    double increment = 0.0;
+    double triggerDelay = 0.0;
+    bool running = false;
+    bool started = false;
+    bool stepFlag = false;
+    int64_t gateLeft = 0, gateLength = 0;
+    int64_t triggerPending = -1;
+    int posB = 0, posC = 0;
+    double gearAccB = 0.0, gearAccC = 0.0;
+    double elapsed = 0.0;
+    float outA = 0.0f, outB = 0.0f, outC = 0.0f;
+    float targetA = 0.0f, targetB = 0.0f;
+    std::array<float, kSteps> creepA {}, creepB {}, creepC {}, creepTime {};
+};
+
+} // namespace snurk

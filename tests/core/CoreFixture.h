@@ -1,0 +1,72 @@
+#pragma once
+// A block loop on plain atomics: parameter values a test can set, a MIDI port
+// that records what the loop writes, and a host position.
+
+#include "processor/BlockLoop.h"
+#include "processor/ParameterCatalogue.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace snurk::test {
+
+struct MidiEvent {
+    int sample;
+    std::vector<uint8_t> bytes;
+};
+
+class RecordingMidiPort final : public MidiPort {
+public:
+    std::vector<MidiEvent> incoming;   // what the host delivers this block
+    std::vector<MidiEvent> output;     // what the loop left in the buffer
+    int swaps = 0;
+    int clears = 0;
+
+    void clear() override { output.clear(); incoming.clear(); ++clears; }
+    void add(uint8_t s, uint8_t d1, uint8_t d2, int sample) override { output.push_back({ sample, { s, d1, d2 } }); }
+    void readIncoming(IncomingFn fn, void* context) override
+    {
+        for (const auto& e : incoming)
+            fn(context, e.bytes.data(), int(e.bytes.size()), e.sample);
+    }
+    void swapWithSpare() override { ++swaps; }
+
+    // the buffer as the host sees it after the block: incoming events that were
+    // not cleared would still be in it
+    std::vector<MidiEvent> hostView() const
+    {
+        std::vector<MidiEvent> all = incoming;
+        all.insert(all.end(), output.begin(), output.end());
+        return all;
+    }
+};
+
+class CoreFixture {
+public:
+    CoreFixture()
+    {
+        const auto& c = parameterCatalogue();
+        for (size_t i = 0; i < c.size(); ++i) {
+            values[i].store(c[i].defaultValue);
+            raw[i] = &values[i];
+        }
+        loop = std::make_unique<BlockLoop>(raw, shared);
+        loop->prepare(48000.0);
+    }
+
+    void set(int index, float v) { values[size_t(index)].store(v); }
+
+    void run(int n) { loop->process(n, host, port); }
+
+    std::array<std::atomic<float>, kNumParams> values;
+    RawParameters raw {};
+    SharedState shared;
+    std::unique_ptr<BlockLoop> loop;
+    HostPosition host;
+    RecordingMidiPort port;
+};
+
+} // namespace snurk::test

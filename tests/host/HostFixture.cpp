@@ -1,0 +1,83 @@
+#include "HostFixture.h"
+
+#include <algorithm>
+
+namespace snurk::test {
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() const
+{
+    if (!present)
+        return {};
+    PositionInfo info;
+    if (hasTempo)
+        info.setBpm(bpm);
+    if (hasPpq)
+        info.setPpqPosition(ppq);
+    info.setIsPlaying(playing);
+    return info;
+}
+
+HostFixture::HostFixture(double sampleRate, int maxBlock)
+    : instance(std::make_unique<SnurkProcessor>())
+{
+    instance->setPlayHead(&playHead);
+    prepare(sampleRate, maxBlock);
+}
+
+HostFixture::~HostFixture()
+{
+    instance->releaseResources();
+}
+
+void HostFixture::prepare(double sampleRate, int maxBlock)
+{
+    rate = sampleRate;
+    instance->setRateAndBufferSizeDetails(sampleRate, maxBlock);
+    instance->prepareToPlay(sampleRate, maxBlock);
+    audio.setSize(maxChannels, std::max(1, maxBlock), false, true, true);
+    midi.ensureSize(4096);
+}
+
+void HostFixture::runBlock(int n, const juce::MidiBuffer& incoming)
+{
+    if (audio.getNumSamples() < n)
+        audio.setSize(maxChannels, n, false, true, true);
+    juce::AudioBuffer<float> view(audio.getArrayOfWritePointers(), maxChannels, n);
+    midi.clear();
+    midi.addEvents(incoming, 0, -1, 0);
+
+    instance->processBlock(view, midi);
+
+    for (const auto meta : midi)
+        captured.push_back({ samplesRun + meta.samplePosition, meta.samplePosition, blocksRun,
+                             std::vector<uint8_t>(meta.data, meta.data + meta.numBytes) });
+
+    samplesRun += n;
+    ++blocksRun;
+    if (playHead.playing)
+        playHead.ppq += double(n) * playHead.bpm / (60.0 * rate);
+}
+
+void HostFixture::run(int64_t totalSamples, int blockSize)
+{
+    int64_t left = totalSamples;
+    while (left > 0) {
+        const int n = int(std::min<int64_t>(left, blockSize));
+        runBlock(n);
+        left -= n;
+    }
+}
+
+void HostFixture::set(const char* id, float value)
+{
+    auto* p = instance->parameters().getParameter(id);
+    jassert(p != nullptr);
+    p->setValueNotifyingHost(p->convertTo0to1(value));
+}
+
+float HostFixture::get(const char* id)
+{
+    return instance->parameters().getRawParameterValue(id)->load();
+}
+
+} // namespace snurk::test
