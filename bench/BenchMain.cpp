@@ -27,6 +27,8 @@ std::map<std::string, Bar>& bars()
 
 class BarReporter : public benchmark::ConsoleReporter {
 public:
+    BarReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     snurk::bench::BarReporter reporter;
+
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return reporter.verdicts() == 0 ? 0 : 1;
