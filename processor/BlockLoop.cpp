@@ -1,6 +1,10 @@
 #include "processor/BlockLoop.h"
 
+#include "engine/Creep.h"
 #include "engine/DeepTable.h"
+#include "engine/StepTiming.h"
+#include "processor/Clock.h"
+#include "processor/StepCore.h"
 
 #include <cmath>
 
@@ -47,9 +51,10 @@ BlockLoop::BlockLoop(const RawParameters& rawParams, SharedState& sharedState)
 void BlockLoop::prepare(double sampleRate)
 {
     clock.sampleRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
+    clock.invSampleRate = 1.0 / clock.sampleRate;
     keyTranspose = 0;
     swapSpareBuffer = true;
-    // the full clock reset comes with the step core
+    resetClock(clock);
     lastPpqValid = false;
     hostWasPlaying = false;
     shared.resyncRequest.store(1);
@@ -66,6 +71,9 @@ bool BlockLoop::takeBlockParameters()
     const PanelSnapshot previousPanel = panel;
     const DeepValues previousDeep = deepValues;
     const uint32_t c = shared.presetChangeCounter.load(std::memory_order_acquire);
+    previousMode = previousPanel.mode;
+    previousDivision = divisionIndex(previousPanel.speed);
+    previousGrid = previousPanel.grid;
 
     refreshPanelSnapshot(panel, raw);
     refreshDeepValues(deepValues, raw);
@@ -79,7 +87,7 @@ bool BlockLoop::takeBlockParameters()
     return true;
 }
 
-void BlockLoop::readHost(int numSamples, const HostPosition& host)
+void BlockLoop::readHost(const HostPosition& host)
 {
     const bool clockIn = deepValues[deep::clockIn] > 0;
 
@@ -96,12 +104,14 @@ void BlockLoop::readHost(int numSamples, const HostPosition& host)
     positionValid = host.available && host.hasPpq && std::isfinite(host.ppq);
     position = positionValid ? host.ppq : 0.0;
 
+    panel.grid = following && hostPlaying && panel.synk && deepValues[deep::dawGrid] > 0
+                 && !isStepped(panel.mode);
+
     ticksPerSample = panel.tempo * 16.0 / clock.sampleRate;
     shared.publishedTempo.store(panel.tempo, std::memory_order_relaxed);
 
     if (deepValues[deep::heldNotes] == 0)
         heldNotes.fill(false);
-    (void) numSamples;
 }
 
 void BlockLoop::emitEvent(MidiPort& midi, uint8_t status, uint8_t data1, uint8_t data2, int sample)
@@ -112,20 +122,92 @@ void BlockLoop::emitEvent(MidiPort& midi, uint8_t status, uint8_t data1, uint8_t
     midi.add(status, data1, data2, sample);
 }
 
+void BlockLoop::transportDecisions()
+{
+    const bool restart = shared.restartRequest.exchange(0) != 0;
+    const bool startStop = shared.startStopRequest.exchange(0) != 0;
+    const bool resync = shared.resyncRequest.exchange(0) != 0;
+    const int division = divisionIndex(panel.speed);
+    const bool changed = resync || panel.mode != previousMode || (panel.grid && !previousGrid)
+                         || (panel.grid && previousGrid && division != previousDivision);
+    const bool wasRunning = clock.running;
+    const bool hostStarted = following && hostPlaying && !hostWasPlaying;
+    const bool hostStopped = following && !hostPlaying && hostWasPlaying;
+    const int ext = deepValues[deep::clockIn] > 0 ? shared.ports.transportRequest.exchange(0) : 0;
+    const bool jumped = following && hostPlaying && lastPpqValid && positionValid
+                        && std::fabs(position - expectedPpq) > 0.05;
+
+    if (hostStarted || hostStopped || jumped || restart || changed)
+        stopClock(clock);
+
+    if (!hostStopped) {
+        if ((following && hostPlaying && (hostStarted || jumped || changed)) || ((restart || changed) && wasRunning)) {
+            startClock(clock, panel);
+            if (!restart && following && hostPlaying && positionValid && panel.synk && isContinuous(panel.mode))
+                relocate(clock, panel, position * stepsPerBeat(panel, clock));
+        }
+    }
+
+    if (startStop) {
+        if (wasRunning || isStepped(panel.mode))
+            stopClock(clock);
+        else
+            startClock(clock, panel);
+    }
+
+    if (ext < 0) {
+        stopClock(clock);
+    } else if (ext > 0) {
+        stopClock(clock);
+        startClock(clock, panel);
+    }
+
+    transportEvent = hostStarted || hostStopped || startStop || jumped || restart || changed || ext != 0;
+    lastRestart = restart;
+}
+
+void BlockLoop::afterTransportEvent()
+{
+    chainTick = false;
+    const bool usable = following && !lastRestart && positionValid && position >= 0.0;
+    barPhase = usable ? std::fmod(position, 4.0) : 0.0;
+    heldNotes.fill(false);
+    // the chain's bar counter, position and armed flag restart here too
+}
+
+void BlockLoop::applyBlockOverlays()
+{
+    // memory slots, morph and the song section are applied before this
+    applyRowShift(panel, deepValues);
+}
+
+void BlockLoop::stepRequestsAndGrid()
+{
+    if (shared.stepRequest.exchange(0) != 0)
+        clock.stepFlag = true;
+    if (shared.homeRequest.exchange(0) != 0)
+        creepReset(clock);
+
+    updateGlide(clock, panel);
+    updateIncrement(clock, panel);
+    if (positionValid && !transportEvent && clock.started && clock.running && panel.grid)
+        gridCorrection(clock, panel, position);
+}
+
 void BlockLoop::runSamples(int numSamples, MidiPort&)
 {
-    // The per-sample engine arrives with the step core and the output engine;
-    // until then only the bar phase of a running clock moves.
-    if (!clock.running)
-        return;
     const double beatsPerSample = ticksPerSample / 960.0;
     for (int s = 0; s < numSamples; ++s) {
-        barPhase += beatsPerSample;
-        if (barPhase >= 3.9999999999) {
-            barPhase = std::max(0.0, barPhase - 4.0);
-            chainTick = true;
-        } else {
-            chainTick = false;
+        advanceSample(clock, panel);
+
+        if (clock.running) {
+            barPhase += beatsPerSample;
+            if (barPhase >= 3.9999999999) {
+                barPhase = std::max(0.0, barPhase - 4.0);
+                chainTick = true;
+            } else {
+                chainTick = false;
+            }
         }
     }
 }
@@ -146,7 +228,7 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
         return;
     }
 
-    readHost(numSamples, host);
+    readHost(host);
 
     handlePanicRequest(midi);
 
@@ -158,12 +240,18 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
         swapSpareBuffer = false;
     }
 
-    transportAndChain(numSamples, host);
+    transportDecisions();
+    if (transportEvent)
+        afterTransportEvent();
+
+    panelCopy = panel;
+    applyBlockOverlays();
 
     hostWasPlaying = following && hostPlaying;
     lastPpqValid = hostWasPlaying && positionValid;
     expectedPpq = position + double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
 
+    stepRequestsAndGrid();
     buildOutputConfiguration();
     runSamples(numSamples, midi);
 

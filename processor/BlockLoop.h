@@ -55,6 +55,9 @@ public:
 
     // read access for the processor, the tests and the editor side
     const PanelSnapshot& snapshot() const { return panel; }
+    const PanelSnapshot& panelBeforeMemory() const { return panelCopy; }
+    bool transportEventThisBlock() const { return transportEvent; }
+    double bar() const { return barPhase; }
     const DeepValues& deep() const { return deepValues; }
     const StepClock& stepClock() const { return clock; }
     double sampleRate() const { return clock.sampleRate; }
@@ -71,15 +74,19 @@ public:
 
 private:
     bool takeBlockParameters();
-    void readHost(int numSamples, const HostPosition& host);
+    void readHost(const HostPosition& host);
     void publish();
+
+    void transportDecisions();
+    void afterTransportEvent();
+    void applyBlockOverlays();
+    void stepRequestsAndGrid();
+    void runSamples(int numSamples, MidiPort&);
 
     // Work that later parts of the loop fill in; each does nothing yet.
     void handlePanicRequest(MidiPort&) {}
     void logIncomingMidi(MidiPort&) {}
-    void transportAndChain(int /*numSamples*/, const HostPosition&) {}
     void buildOutputConfiguration() {}
-    void runSamples(int numSamples, MidiPort&);
 
     const RawParameters& raw;
     SharedState& shared;
@@ -92,6 +99,11 @@ private:
 
     // host and clock state of the current block
     bool following = false;
+    bool transportEvent = false;
+    bool lastRestart = false;
+    int previousMode = 1;
+    int previousDivision = 5;
+    bool previousGrid = false;
     bool hostPlaying = false;
     bool positionValid = false;
     double position = 0.0;

@@ -2,6 +2,7 @@
 // The running position of the sequencer: phase, current step, gate counters,
 // row B and C positions, output voltages and creep offsets.
 
+#include "engine/Random.h"
 #include "processor/ParameterCatalogue.h"
 
 #include <array>
@@ -13,7 +14,7 @@ struct StepClock {
     double rateMultiplier = 1.0;
     int pendulumDirection = 1;
     int advanceCounter = 0;
-    uint64_t stepGenerator = 0x9e3779b97f4a7c15ull;   // seeded once per instance
+    uint64_t stepGenerator = kStepGeneratorSeed;   // seeded once per instance, never reseeded
     bool newB = false, newC = false;
     float glideA = 1.0f, glideB = 1.0f;
     double sampleRate = 48000.0;
@@ -22,6 +23,9 @@ struct StepClock {
     int pendingStep = 0;
     int subStepsB = 0, subStepsC = 0;
     double increment = 0.0;
+    double rate = 0.0;          // step rate at the last increment update (no time factor, no multiplier)
+    double factor = 1.0;        // time factor of the current step at that update
+    double invSampleRate = 1.0 / 48000.0;
     double triggerDelay = 0.0;
     bool running = false;
     bool started = false;

@@ -5,6 +5,7 @@
 #include "processor/BlockLoop.h"
 #include "processor/ParameterCatalogue.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -60,6 +61,32 @@ public:
     void set(int index, float v) { values[size_t(index)].store(v); }
 
     void run(int n) { loop->process(n, host, port); }
+
+    // one block, then the host's play position moves on by it while playing
+    void play(int n)
+    {
+        run(n);
+        if (host.playing)
+            host.ppq += double(n) * host.tempo / (60.0 * loop->sampleRate());
+    }
+
+    void playFor(int64_t samples, int block)
+    {
+        for (int64_t left = samples; left > 0; left -= block)
+            play(int(std::min<int64_t>(left, block)));
+    }
+
+    // a host whose position runs `factor` times as fast as its tempo says
+    void playDrifting(int blocks, int n, double factor)
+    {
+        for (int i = 0; i < blocks; ++i) {
+            run(n);
+            host.ppq += double(n) * host.tempo * factor / (60.0 * loop->sampleRate());
+        }
+    }
+
+    // a host that plays at 120 BPM from a position
+    void hostPlaying(double ppq, double tempo = 120.0) { host = { true, true, tempo, true, ppq, true }; }
 
     std::array<std::atomic<float>, kNumParams> values;
     RawParameters raw {};

@@ -302,19 +302,32 @@ TEST(RealtimeSafety, ProcessBlockNeverAllocates)
 {
     HostFixture host(48000.0, 4096);
     host.playHead.playing = true;
+    // a busy step engine: per-step time, drag, swing, a random order, gears
+    host.set("tidPa", 1.0f);
+    host.set("tid3", 0.9f);
+    host.set("slapPa", 1.0f);
+    host.set("slap2", 0.7f);
+    host.set("vaxelB", 8.0f);
+    host.set("vaxelC", 2.0f);
+    host.set("kryp", 0.5f);
+    host.set("sn2_1", 60.0f);
+    host.set("sn2_0", 3.0f);
+    host.set("sn2_178", 0.0f);
     host.runBlock(512);   // the first block takes the reserved buffer
     juce::MidiBuffer in;
     in.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 3);
     in.addEvent(juce::MidiMessage::controllerEvent(1, 7, 20), 4);
 
     long allocations = 0;
-    for (int n : { 1, 17, 512, 4096, 333, 0 }) {
+    for (int n : { 1, 17, 512, 4096, 333, 0, 4096, 4096, 4096, 4096 }) {
         host.set("a1", float(n % 7) / 7.0f);
         CountAllocations count;
         host.runBlock(n, in);
         allocations += count.count();
     }
     EXPECT_EQ(allocations, 0);
+    EXPECT_TRUE(host.processor().blockLoop().stepClock().running);
+    EXPECT_GT(host.processor().blockLoop().stepClock().step, 0);
 }
 
 TEST(RealtimeSafety, AllocationCounterSeesAllocations)
@@ -326,4 +339,43 @@ TEST(RealtimeSafety, AllocationCounterSeesAllocations)
     std::vector<int> alsoGrows(100, 1);
     EXPECT_GE(count.count(), 2);
     EXPECT_EQ(grows[0] + alsoGrows[99], 2);
+}
+
+TEST(Published, ValuesFollowTheRunningSequencer)
+{
+    HostFixture host(48000.0, 1000);
+    host.set("vaxelB", 8.0f);        // 2:1
+    host.set("vaxelC", 4.0f);        // 1:2
+    host.set("duty", 0.0f);          // gate of 180 samples
+    host.playHead.playing = true;
+    auto& shared = host.processor().shared();
+
+    host.runBlock(100);              // inside step 1's gate
+    EXPECT_EQ(shared.publishedRunning.load(), 1);
+    EXPECT_EQ(shared.publishedStep.load(), 0);
+    EXPECT_EQ(shared.publishedGate.load(), 1);
+    EXPECT_DOUBLE_EQ(shared.publishedTempo.load(), 120.0);
+
+    host.run(900, 100);              // gate closed, still step 1
+    EXPECT_EQ(shared.publishedGate.load(), 0);
+    EXPECT_EQ(shared.publishedStep.load(), 0);
+
+    host.run(6000 * 3, 1000);        // steps 2, 3, 4 begun
+    EXPECT_EQ(shared.publishedStep.load(), 3);
+    EXPECT_EQ(shared.publishedPosB.load(), 6);   // two row steps per main step
+    EXPECT_EQ(shared.publishedPosC.load(), 1);   // one per two
+
+    host.set("vaxelB", 0.0f);        // LÅST: row B shows the main step
+    host.runBlock(1);
+    EXPECT_EQ(shared.publishedPosB.load(), 3);
+
+    host.playHead.playing = false;
+    host.runBlock(100);
+    EXPECT_EQ(shared.publishedRunning.load(), 0);
+    EXPECT_EQ(shared.publishedStep.load(), -1);
+    EXPECT_EQ(shared.publishedGate.load(), 0);
+
+    host.playHead.bpm = 97.0;
+    host.runBlock(100);
+    EXPECT_DOUBLE_EQ(shared.publishedTempo.load(), 97.0);
 }
