@@ -11,12 +11,13 @@ namespace {
 class PlayHead final : public juce::AudioPlayHead {
 public:
     double ppq = 0.0;
+    bool playing = true;
     juce::Optional<PositionInfo> getPosition() const override
     {
         PositionInfo info;
         info.setBpm(120.0);
         info.setPpqPosition(ppq);
-        info.setIsPlaying(true);
+        info.setIsPlaying(playing);
         return info;
     }
 };
@@ -34,19 +35,78 @@ SNURK_BAR(constructProcessor, 20e6, snurk::bench::Per::Iteration, "constructing 
 void idleBlock512(benchmark::State& state)
 {
     SnurkProcessor p;
-    PlayHead head;
+    PlayHead head;                     // the host stands still: nothing to play
+    head.playing = false;
     p.setPlayHead(&head);
     p.prepareToPlay(48000.0, 512);
     juce::AudioBuffer<float> audio(2, 512);
     juce::MidiBuffer midi;
     for (auto _ : state) {
         p.processBlock(audio, midi);
-        head.ppq += 512.0 * 120.0 / (60.0 * 48000.0);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 512);
 }
 BENCHMARK(idleBlock512)->Unit(benchmark::kMicrosecond);
 SNURK_BAR(idleBlock512, 2000, snurk::bench::Per::Iteration, "an idle 512-sample block under 2 us");
+
+void setParam(SnurkProcessor& p, const char* id, float value)
+{
+    auto* param = p.parameters().getParameter(id);
+    param->setValueNotifyingHost(param->convertTo0to1(value));
+}
+
+// One second of 512-sample blocks at 48 kHz under a playing host.
+void playSecond(benchmark::State& state, SnurkProcessor& p)
+{
+    PlayHead head;
+    p.setPlayHead(&head);
+    p.prepareToPlay(48000.0, 512);
+    juce::AudioBuffer<float> audio(2, 512);
+    juce::MidiBuffer midi;
+    for (auto _ : state) {
+        for (int b = 0; b < 48000 / 512; ++b) {
+            midi.clear();
+            p.processBlock(audio, midi);
+            head.ppq += 512.0 * 120.0 / (60.0 * 48000.0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * (48000 / 512) * 512);
+}
+
+void defaultPatch(benchmark::State& state)
+{
+    SnurkProcessor p;
+    playSecond(state, p);
+}
+BENCHMARK(defaultPatch)->Unit(benchmark::kMillisecond);
+SNURK_BAR(defaultPatch, 20.0, snurk::bench::Per::Item, "processBlock with the default patch under 20 ns per sample");
+
+void heavyPatch(benchmark::State& state)
+{
+    SnurkProcessor p;
+    for (int k = 1; k <= 12; ++k) {
+        setParam(p, ("sn2_" + std::to_string(45 + k)).c_str(), 8.0f);     // ratchets 8 on every step
+        setParam(p, ("t" + std::to_string(k)).c_str(), 1.0f);
+        setParam(p, ("a" + std::to_string(k)).c_str(), float(k) / 13.0f);
+        setParam(p, ("sn2_" + std::to_string(105 + k)).c_str(), float(k * 13 % 200 - 100));
+    }
+    setParam(p, "sn2_18", 5.0f);       // chord Maj 7
+    setParam(p, "sn2_20", 1.0f);       // microtuning
+    setParam(p, "destB", 2.0f);
+    setParam(p, "sn2_127", 1.0f);      // B as CC 14
+    setParam(p, "destC", 2.0f);
+    setParam(p, "sn2_128", 2.0f);      // C as NRPN
+    setParam(p, "destAB", 3.0f);       // A+B as pitch bend
+    for (const char* extra : { "sn2_123", "sn2_124" })
+        setParam(p, extra, 20.0f);
+    setParam(p, "multi", 1.0f);
+    setParam(p, "vaxelB", 8.0f);
+    setParam(p, "portA", 0.3f);
+    playSecond(state, p);
+}
+BENCHMARK(heavyPatch)->Unit(benchmark::kMillisecond);
+SNURK_BAR(heavyPatch, 60.0, snurk::bench::Per::Item, "processBlock with a heavy patch under 60 ns per sample");
 
 } // namespace

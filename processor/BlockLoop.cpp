@@ -164,6 +164,8 @@ void BlockLoop::transportDecisions()
 
     transportEvent = hostStarted || hostStopped || startStop || jumped || restart || changed || ext != 0;
     lastRestart = restart;
+    lastChanged = changed;
+    slotChanged = false;
 }
 
 void BlockLoop::afterTransportEvent()
@@ -179,6 +181,7 @@ void BlockLoop::applyBlockOverlays()
 {
     // memory slots, morph and the song section are applied before this
     applyRowShift(panel, deepValues);
+    deepRoutingChanged = engine.setDeepValues(deepValues);
 }
 
 void BlockLoop::stepRequestsAndGrid()
@@ -194,11 +197,139 @@ void BlockLoop::stepRequestsAndGrid()
         gridCorrection(clock, panel, position);
 }
 
-void BlockLoop::runSamples(int numSamples, MidiPort&)
+bool BlockLoop::handlePanicRequest(MidiPort& midi)
 {
-    const double beatsPerSample = ticksPerSample / 960.0;
-    for (int s = 0; s < numSamples; ++s) {
+    if (shared.panicRequest.exchange(0) == 0)
+        return false;
+
+    midi.clear();
+    Writer out(*this, midi);
+    engine.releaseAll(0, out);
+    uint8_t messages[kPanicMessages][3];
+    panicMessages(messages);
+    for (const auto& m : messages)
+        emitEvent(midi, m[0], m[1], m[2], 0);
+
+    chainTick = false;
+    resetClock(clock);
+    engine.reset();
+    heldNotes.fill(false);
+    keyTranspose = 0;
+    shared.startStopRequest.store(0);
+    shared.stepRequest.store(0);
+    shared.restartRequest.store(0);
+    shared.publishedRunning.store(0);
+    shared.publishedGate.store(0);
+    shared.publishedStep.store(-1);
+    shared.ports.clockOutRunning.store(false);
+    hostWasPlaying = hostPlaying;
+    lastPpqValid = false;
+    shared.resyncRequest.store(0);
+    return true;
+}
+
+void BlockLoop::logIncomingMidi(MidiPort& midi, int numSamples)
+{
+    struct Context {
+        BlockLoop* loop;
+        MidiInputOptions options;
+        int numSamples;
+    } context { this, {}, numSamples };
+    context.options.heldNotes = deepValues[deep::heldNotes] > 0;
+    context.options.midiSteg = switchOn(raw[pMidisteg]->load(std::memory_order_relaxed));
+    context.options.keyTranspose = switchOn(raw[pKeyboard]->load(std::memory_order_relaxed));
+    context.options.record = deepValues[deep::record];
+
+    midiInCount = 0;
+    midi.readIncoming(
+        [](void* ctx, const uint8_t* bytes, int size, int sample) {
+            auto& c = *static_cast<Context*>(ctx);
+            BlockLoop& l = *c.loop;
+            readIncomingEvent(bytes, size, sample, c.numSamples, c.options, l.deepValues, l.shared,
+                              l.midiInLog.data(), l.midiInCount, kMidiInLogSize);
+        },
+        &context);
+
+    midiSteg = context.options.midiSteg;
+    keyboardOn = context.options.keyTranspose;
+    if (!keyboardOn)
+        keyTranspose = 0;
+    if (!context.options.heldNotes)
+        heldNotes.fill(false);
+}
+
+void BlockLoop::outputConfiguration(MidiPort& midi)
+{
+    Writer out(*this, midi);
+    if (lastRestart || lastChanged)
+        keyTranspose = 0;
+
+    OutputRouting next;
+    buildOutputRouting(next, raw, keyTranspose, deepValues[deep::aNotesOnly] > 0);
+    // the song section's mute and level join here
+
+    if (deepRoutingChanged)
+        engine.releaseAll(0, out);
+    if (transportEvent || slotChanged) {
+        engine.reset();
+        engine.releaseAll(0, out);
+    } else if (next.muted || next.releasesNotesAgainst(outputRouting)) {
+        engine.releaseAll(0, out);
+    }
+    outputRouting = next;
+    engine.releaseSwitchedOff(panel, outputRouting, out);
+    engine.beginBlock(panel, outputRouting);
+}
+
+void BlockLoop::runSequencer(int sample, MidiWriter& out)
+{
+    if (overloaded) {
         advanceSample(clock, panel);
+        return;
+    }
+    engine.processSample(sample, clock, panel, outputRouting, heldNotes, out);
+    if (eventCounter > kEventLimit) {
+        engine.overloadCleanup(sample, out);
+        overloaded = true;
+    }
+}
+
+void BlockLoop::runSamples(int numSamples, MidiPort& midi)
+{
+    overloaded = false;
+    // a stopped sequencer with nothing sounding and no input only counts time
+    if (midiInCount == 0 && engine.idle() && idleAdvance(clock, numSamples))
+        return;
+
+    Writer out(*this, midi);
+    const double beatsPerSample = ticksPerSample / 960.0;
+    const bool heldOption = deepValues[deep::heldNotes] > 0;
+    int next = 0;
+
+    for (int s = 0; s < numSamples; ++s) {
+        // logged input at this sample, then the sequencer for this sample
+        bool ranForStep = false;
+        while (next < midiInCount && logSample(midiInLog[size_t(next)]) <= s) {
+            const int note = logNote(midiInLog[size_t(next++)]);
+            ranForStep = false;
+            if (note < 0) {
+                heldNotes[size_t(-1 - note)] = false;
+                continue;
+            }
+            if (heldOption)
+                heldNotes[size_t(note)] = true;
+            if (keyboardOn) {
+                keyTranspose = note - 60;
+                outputRouting.root = outputRouting.grund + keyTranspose;
+            }
+            if (midiSteg) {
+                clock.stepFlag = true;
+                runSequencer(s, out);
+                ranForStep = true;
+            }
+        }
+        if (!ranForStep)
+            runSequencer(s, out);
 
         if (clock.running) {
             barPhase += beatsPerSample;
@@ -224,15 +355,17 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
 
     if (!takeBlockParameters()) {
         midi.clear();
-        // releasing sounding notes arrives with the output engine
+        Writer out(*this, midi);
+        engine.releaseAll(0, out);
         return;
     }
 
     readHost(host);
 
-    handlePanicRequest(midi);
+    if (handlePanicRequest(midi))
+        return;
 
-    logIncomingMidi(midi);
+    logIncomingMidi(midi, numSamples);
     midi.clear();
 
     if (swapSpareBuffer) {
@@ -252,7 +385,7 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
     expectedPpq = position + double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
 
     stepRequestsAndGrid();
-    buildOutputConfiguration();
+    outputConfiguration(midi);
     runSamples(numSamples, midi);
 
     exportFifo.baseTick += double(numSamples) * ticksPerSample;

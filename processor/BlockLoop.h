@@ -3,7 +3,10 @@
 // position and a view of the host's MIDI buffer and it does everything else.
 // Owns all audio-thread state; never allocates, locks or waits.
 
+#include "engine/OutputEngine.h"
 #include "processor/ExportFifo.h"
+#include "processor/MidiInput.h"
+#include "processor/MidiOutput.h"
 #include "processor/PanelSnapshot.h"
 #include "processor/SharedState.h"
 #include "processor/StepClock.h"
@@ -66,6 +69,10 @@ public:
     ExportFifo& fifo() { return exportFifo; }
     const ExportFifo& fifo() const { return exportFifo; }
     int eventsThisBlock() const { return eventCounter; }
+    const OutputEngine& outputEngine() const { return engine; }
+    const OutputRouting& routing() const { return outputRouting; }
+    int transpose() const { return keyTranspose; }
+    const std::array<bool, 128>& held() const { return heldNotes; }
 
     // host tracking, carried from block to block
     bool hostWasPlaying = false;
@@ -77,16 +84,29 @@ private:
     void readHost(const HostPosition& host);
     void publish();
 
+    bool handlePanicRequest(MidiPort&);
+    void logIncomingMidi(MidiPort&, int numSamples);
     void transportDecisions();
     void afterTransportEvent();
     void applyBlockOverlays();
     void stepRequestsAndGrid();
+    void outputConfiguration(MidiPort&);
     void runSamples(int numSamples, MidiPort&);
+    void runSequencer(int sample, MidiWriter& out);
 
-    // Work that later parts of the loop fill in; each does nothing yet.
-    void handlePanicRequest(MidiPort&) {}
-    void logIncomingMidi(MidiPort&) {}
-    void buildOutputConfiguration() {}
+    // the engine's messages go out through emitEvent
+    class Writer final : public MidiWriter {
+    public:
+        Writer(BlockLoop& l, MidiPort& p) : loop(l), port(p) {}
+        void write(uint8_t status, uint8_t data1, uint8_t data2, int sample) override
+        {
+            loop.emitEvent(port, status, data1, data2, sample);
+        }
+
+    private:
+        BlockLoop& loop;
+        MidiPort& port;
+    };
 
     const RawParameters& raw;
     SharedState& shared;
@@ -101,6 +121,9 @@ private:
     bool following = false;
     bool transportEvent = false;
     bool lastRestart = false;
+    bool lastChanged = false;
+    bool slotChanged = false;
+    bool deepRoutingChanged = false;
     int previousMode = 1;
     int previousDivision = 5;
     bool previousGrid = false;
@@ -114,10 +137,17 @@ private:
     int midiInCount = 0;
     std::array<bool, 128> heldNotes {};
     int keyTranspose = 0;
+    bool midiSteg = false;
+    bool keyboardOn = false;
 
     // chain bookkeeping
     double barPhase = 0.0;
     bool chainTick = false;
+
+    // MIDI output
+    OutputEngine engine;
+    OutputRouting outputRouting;
+    bool overloaded = false;
 
     bool swapSpareBuffer = false;
     int eventCounter = 0;

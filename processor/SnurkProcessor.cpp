@@ -1,6 +1,7 @@
 #include "processor/SnurkProcessor.h"
 
 #include "engine/DeepTable.h"
+#include "processor/MidiInput.h"
 #include "processor/ParameterCatalogue.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateText.h"
@@ -54,6 +55,45 @@ snurk::HostPosition readPlayHead(juce::AudioPlayHead* playHead)
     host.playing = position->getIsPlaying();
     return host;
 }
+
+// Parameter writes from the message thread, each a host-notifying change.
+class GestureWriter final : public snurk::ParameterWriter {
+public:
+    explicit GestureWriter(juce::AudioProcessor& p) : params(p.getParameters()) {}
+
+    int numParameters() const override { return params.size(); }
+
+    void setWithGesture(int index, float value) override
+    {
+        if (auto* p = ranged(index))
+            setNormalisedWithGesture(index, p->convertTo0to1(value));
+    }
+
+    void setNormalisedWithGesture(int index, float normalised) override
+    {
+        auto* p = ranged(index);
+        if (p == nullptr)
+            return;
+        p->beginChangeGesture();
+        p->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, normalised));
+        p->endChangeGesture();
+    }
+
+    float currentValue(int index) const override
+    {
+        auto* p = ranged(index);
+        return p == nullptr ? 0.0f : p->convertFrom0to1(p->getValue());
+    }
+
+private:
+    juce::RangedAudioParameter* ranged(int index) const
+    {
+        return juce::isPositiveAndBelow(index, params.size()) ? dynamic_cast<juce::RangedAudioParameter*>(params[index])
+                                                              : nullptr;
+    }
+
+    const juce::Array<juce::AudioProcessorParameter*>& params;
+};
 
 const juce::Identifier kSkala { "skala" };
 const juce::Identifier kPresetIndex { "presetIndex" };
@@ -187,5 +227,28 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 void SnurkProcessor::timerCallback()
 {
-    // learned controller values and recorded notes are applied here
+    applyPendingInput();
+}
+
+void SnurkProcessor::applyPendingInput()
+{
+    GestureWriter writer(*this);
+    snurk::applyPendingControllers(sharedState, writer);
+    snurk::applyRecordedNotes(sharedState, writer);
+}
+
+void SnurkProcessor::panic()
+{
+    GestureWriter writer(*this);
+    snurk::panicFromPanel(sharedState, writer);
+}
+
+void SnurkProcessor::learnParameter(int hostIndex)
+{
+    snurk::armLearn(sharedState, hostIndex);
+}
+
+void SnurkProcessor::clearLearnedParameter(int hostIndex)
+{
+    snurk::clearLearn(sharedState, hostIndex);
 }

@@ -36,6 +36,14 @@ public:
     double getEditorScale() const;
     void setEditorScale(double scale);
 
+    // PANIC from the panel; LEARN and CLEAR of the deep panel's MIDI page
+    void panic();
+    void learnParameter(int hostIndex);
+    void clearLearnedParameter(int hostIndex);
+
+    // What the 20 ms timer does: learned controller values and recorded notes.
+    void applyPendingInput();
+
     juce::AudioProcessorValueTreeState& parameters() { return apvts; }
     snurk::SharedState& shared() { return sharedState; }
     const snurk::BlockLoop& blockLoop() const { return loop; }

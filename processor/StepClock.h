@@ -34,7 +34,11 @@ struct StepClock {
     int64_t triggerPending = -1;
     int posB = 0, posC = 0;
     double gearAccB = 0.0, gearAccC = 0.0;
-    double elapsed = 0.0;
+    double gearCheckB = -1.0, gearCheckC = -1.0;   // phases below which no gear step can come (-1: check)
+    int64_t elapsedSamples = 0;   // audio processed since the last full reset
+
+    // seconds since the last full reset
+    double elapsed() const { return double(elapsedSamples) / sampleRate; }
     float outA = 0.0f, outB = 0.0f, outC = 0.0f;
     float targetA = 0.0f, targetB = 0.0f;
     std::array<float, kSteps> creepA {}, creepB {}, creepC {}, creepTime {};

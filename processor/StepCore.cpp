@@ -13,7 +13,14 @@ namespace {
 constexpr double kGearRatios[9] = { 1.0, 1.0, 0.75, 2.0 / 3.0, 0.5, 1.25, 4.0 / 3.0, 1.5, 2.0 };
 
 inline float bipolar(float v, bool range5) { return (v * 2.0f - 1.0f) * (range5 ? 5.0f : 1.0f); }
-inline int wrap12(int i) { return ((i % 12) + 12) % 12; }
+inline int wrap12(int i)
+{
+    if (unsigned(i) < 12u)
+        return i;
+    if (unsigned(i) < 24u)
+        return i - 12;
+    return ((i % 12) + 12) % 12;
+}
 
 // Advances to the next step with wrap, RESET, KABEL skip and stop. Returns
 // whether a step happened (false: the run ended).
@@ -81,9 +88,21 @@ bool nextStep(StepClock& c, const PanelSnapshot& s)
     return true;
 }
 
+// The phase below which the gear rule cannot take another row step: k only
+// grows once progress x ratio + acc + 1e-10 reaches subSteps + 1. The margin
+// keeps the exact rule deciding every sample near the crossing.
+double gearCheckPhase(const StepClock& c, double ratio, int subSteps, double acc)
+{
+    const double needed = (double(subSteps) + 1.0 - acc - 1e-10) / ratio;
+    if (!(needed > 0.0))
+        return -1.0;
+    return c.triggerDelay + needed * (1.0 - c.triggerDelay) - 1e-9;
+}
+
 // The gear rule for row B or C on one sample; returns whether the row took a
 // new value.
-bool gearRule(StepClock& c, int gear, int length, int& pos, int& subSteps, double acc,
+[[gnu::always_inline]] inline bool gearRule(StepClock& c, int gear, int length, int& pos, int& subSteps, double acc,
+                                            double& check,
               bool trigger, bool began, bool firstStep, bool manual)
 {
     const int g = std::clamp(gear, 0, 8);
@@ -92,9 +111,13 @@ bool gearRule(StepClock& c, int gear, int length, int& pos, int& subSteps, doubl
     const int L = std::clamp(length, 1, 12);
     if (pos < 0 || pos >= L)
         pos = ((pos % L) + L) % L;
-    if (began)
+    if (began) {
         subSteps = 0;
+        check = -1.0;
+    }
     if (!c.started || (c.triggerPending > 0 && !trigger))
+        return false;
+    if (!trigger && c.phase < check)
         return false;
 
     const double progress = std::max(0.0, (c.phase - c.triggerDelay) / (1.0 - c.triggerDelay));
@@ -102,11 +125,15 @@ bool gearRule(StepClock& c, int gear, int length, int& pos, int& subSteps, doubl
     // wherever the comparison below can come out true
     const double steps = progress * kGearRatios[g] + acc + 1e-10;
     const int k = steps > 0.0 ? int(steps) : 0;
+    bool moved = false;
     if (subSteps < k && c.running) {
         pos = (pos + k - subSteps) % L;
         subSteps = k;
-        return true;
+        moved = true;
     }
+    check = gearCheckPhase(c, kGearRatios[g], subSteps, acc);
+    if (moved)
+        return true;
     return trigger && (firstStep || acc < 1e-9 || manual);
 }
 
@@ -185,10 +212,11 @@ void resetClock(StepClock& c)
     c.gateLeft = c.gateLength = 0;
     c.posB = c.posC = 0;
     c.gearAccB = c.gearAccC = 0.0;
+    c.gearCheckB = c.gearCheckC = -1.0;
     c.outA = c.outB = c.outC = 0.0f;
     c.targetA = c.targetB = 0.0f;
     c.newB = c.newC = false;
-    c.elapsed = 0.0;
+    c.elapsedSamples = 0;
     creepReset(c);
 }
 
@@ -210,10 +238,21 @@ inline void glide(float& out, float target, float coefficient)
 }
 } // namespace
 
+bool idleAdvance(StepClock& c, int samples)
+{
+    const bool settled = c.outA == c.targetA && c.outB == c.targetB;
+    if (c.running || c.stepFlag || c.gateLeft > 0 || !settled)
+        return false;
+    // nothing but time moves: the same as that many calls of advanceSample
+    c.newB = c.newC = false;
+    c.elapsedSamples += samples;
+    return true;
+}
+
 bool advanceSample(StepClock& c, const PanelSnapshot& s)
 {
     c.newB = c.newC = false;
-    c.elapsed += c.invSampleRate;
+    ++c.elapsedSamples;
 
     bool began = false, manual = false, firstStep = false;
 
@@ -271,11 +310,14 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
 
     // 5 to 7: the trigger and rows B and C
     const bool trigger = c.triggerPending > 0 && c.triggerDelay <= c.phase + 1e-10;
-    if (isRow24(s.mode))
+    if (isRow24(s.mode) || s.gearB == 0)
         c.newB = trigger;
     else
-        c.newB = gearRule(c, s.gearB, s.lengthB, c.posB, c.subStepsB, c.gearAccB, trigger, began, firstStep, manual);
-    c.newC = gearRule(c, s.gearC, s.lengthC, c.posC, c.subStepsC, c.gearAccC, trigger, began, firstStep, manual);
+        c.newB = gearRule(c, s.gearB, s.lengthB, c.posB, c.subStepsB, c.gearAccB, c.gearCheckB, trigger, began,
+                          firstStep, manual);
+    c.newC = s.gearC == 0 ? trigger
+                          : gearRule(c, s.gearC, s.lengthC, c.posC, c.subStepsC, c.gearAccC, c.gearCheckC, trigger,
+                                     began, firstStep, manual);
 
     if (c.newB) {
         c.targetB = rowBVoltage(s, c);

@@ -39,4 +39,9 @@ void endRun(StepClock& c);
 // The per-sample advance. Returns whether a step's trigger fires at this sample.
 bool advanceSample(StepClock& c, const PanelSnapshot& s);
 
+// A stopped clock with no gate open and the glide settled only counts time:
+// advances it by that many samples at once and returns true; otherwise
+// changes nothing and returns false.
+bool idleAdvance(StepClock& c, int samples);
+
 } // namespace snurk

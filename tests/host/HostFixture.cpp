@@ -1,5 +1,7 @@
 #include "HostFixture.h"
 
+#include "AllocationCounter.h"
+
 #include <algorithm>
 
 namespace snurk::test {
@@ -46,7 +48,11 @@ void HostFixture::runBlock(int n, const juce::MidiBuffer& incoming)
     midi.clear();
     midi.addEvents(incoming, 0, -1, 0);
 
-    instance->processBlock(view, midi);
+    {
+        CountAllocations count;
+        instance->processBlock(view, midi);
+        allocationsInProcess += count.count();
+    }
 
     for (const auto meta : midi)
         captured.push_back({ samplesRun + meta.samplePosition, meta.samplePosition, blocksRun,
@@ -54,8 +60,14 @@ void HostFixture::runBlock(int n, const juce::MidiBuffer& incoming)
 
     samplesRun += n;
     ++blocksRun;
+    if (playHead.ppq != lastPpq || playHead.bpm != originBpm || !playHead.playing) {
+        ppqOrigin = playHead.ppq;           // the test moved it, or the host stands still
+        originSample = samplesRun - n;
+        originBpm = playHead.bpm;
+    }
     if (playHead.playing)
-        playHead.ppq += double(n) * playHead.bpm / (60.0 * rate);
+        playHead.ppq = ppqOrigin + double(samplesRun - originSample) * originBpm / (60.0 * rate);
+    lastPpq = playHead.ppq;
 }
 
 void HostFixture::run(int64_t totalSamples, int blockSize)

@@ -58,11 +58,19 @@ public:
 
     FakePlayHead playHead;
     std::vector<CapturedEvent> captured;
+    long allocationsInProcess = 0;   // heap allocations made inside processBlock
     int64_t samplesRun = 0;
     int blocksRun = 0;
     int maxChannels = 2;
 
 private:
+    // the play position follows the sample count, as a host computes it,
+    // from the last position or tempo a test set
+    double ppqOrigin = 0.0;
+    int64_t originSample = 0;
+    double originBpm = 120.0;
+    double lastPpq = 0.0;
+
     std::unique_ptr<SnurkProcessor> instance;
     double rate = 48000.0;
     juce::AudioBuffer<float> audio;

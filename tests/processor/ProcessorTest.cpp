@@ -168,17 +168,27 @@ TEST(Processor, ZeroSampleBlockReturnsNothing)
 
 TEST(Processor, AudioIsSilenceAndIncomingMidiIsNotPassedOn)
 {
-    HostFixture host;
-    host.playHead.playing = true;
-    for (int block = 0; block < 8; ++block) {
-        juce::MidiBuffer in;
-        in.addEvent(juce::MidiMessage::noteOn(3, 60 + block, 0.8f), block);
-        in.addEvent(juce::MidiMessage::noteOff(3, 60 + block), 100);
-        in.addEvent(juce::MidiMessage::controllerEvent(1, 74, 20), 7);
-        in.addEvent(juce::MidiMessage::midiClock(), 9);
-        host.runBlock(256, in);
+    for (bool playing : { false, true }) {
+        HostFixture host;
+        host.playHead.playing = playing;
+        host.set("keyboard", 1.0f);         // incoming notes are used, but not passed on
+        host.set("sn2_19", 1.0f);
+        for (int block = 0; block < 8; ++block) {
+            juce::MidiBuffer in;
+            in.addEvent(juce::MidiMessage::noteOn(3, 60 + block, 0.8f), block);
+            in.addEvent(juce::MidiMessage::noteOff(3, 60 + block), 100);
+            in.addEvent(juce::MidiMessage::controllerEvent(5, 74, 20), 7);
+            in.addEvent(juce::MidiMessage::midiClock(), 9);
+            in.addEvent(juce::MidiMessage::midiStart(), 9);
+            host.runBlock(256, in);
+        }
+        for (const auto& e : host.captured) {
+            EXPECT_EQ(e.bytes.size(), 3u);
+            EXPECT_NE(e.status() & 0x0F, 2) << "channel 3 came through";
+            EXPECT_NE(e.status() & 0x0F, 4) << "channel 5 came through";
+        }
+        EXPECT_EQ(host.captured.empty(), !playing);
     }
-    EXPECT_TRUE(host.captured.empty());
 }
 
 TEST(Processor, AutomationReachesTheSnapshot)
@@ -318,14 +328,13 @@ TEST(RealtimeSafety, ProcessBlockNeverAllocates)
     in.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 3);
     in.addEvent(juce::MidiMessage::controllerEvent(1, 7, 20), 4);
 
-    long allocations = 0;
+    host.allocationsInProcess = 0;
     for (int n : { 1, 17, 512, 4096, 333, 0, 4096, 4096, 4096, 4096 }) {
         host.set("a1", float(n % 7) / 7.0f);
-        CountAllocations count;
         host.runBlock(n, in);
-        allocations += count.count();
     }
-    EXPECT_EQ(allocations, 0);
+    EXPECT_EQ(host.allocationsInProcess, 0);
+    EXPECT_GT(host.captured.size(), 5u);
     EXPECT_TRUE(host.processor().blockLoop().stepClock().running);
     EXPECT_GT(host.processor().blockLoop().stepClock().step, 0);
 }

@@ -1,0 +1,129 @@
+// The offline render tool: its arguments, its errors and the MIDI file it writes.
+
+#include "Render.h"
+
+#include "processor/SnurkProcessor.h"
+
+#include <gtest/gtest.h>
+
+using namespace snurk::render;
+
+namespace {
+bool parse(std::vector<std::string> args, Options& o, std::string& error) { return parseArguments(args, o, error); }
+}
+
+TEST(RenderTool, ArgumentsAndErrors)
+{
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parse({ "--tempo", "133.5", "--bars", "3", "--rate", "44100", "--block", "64", "--set", "speed=0.25",
+                        "--set", "sn2_2=-3", "--out", "a.mid" }, o, error)) << error;
+    EXPECT_DOUBLE_EQ(o.tempo, 133.5);
+    EXPECT_EQ(o.bars, 3);
+    EXPECT_EQ(o.blockSize, 64);
+    ASSERT_EQ(o.sets.size(), 2u);
+    EXPECT_EQ(o.sets[1], (std::pair<std::string, float> { "sn2_2", -3.0f }));
+
+    struct Bad { std::vector<std::string> args; const char* says; };
+    const Bad bad[] = {
+        { { "--set", "nope=1" }, "unknown parameter 'nope'" },
+        { { "--set", "mode=6" }, "outside its range" },
+        { { "--set", "trignot=116" }, "outside its range" },
+        { { "--set", "speed" }, "ID=VALUE" },
+        { { "--set", "speed=fast" }, "not a number" },
+        { { "--tempo", "0" }, "--tempo" },
+        { { "--bars", "2.5" }, "--bars" },
+        { { "--block" }, "needs a value" },
+        { { "--frobnicate" }, "unknown option" },
+    };
+    for (const Bad& b : bad) {
+        Options x;
+        std::string e;
+        EXPECT_FALSE(parse(b.args, x, e));
+        EXPECT_NE(e.find(b.says), std::string::npos) << e;
+        EXPECT_EQ(e.find('\n'), std::string::npos);     // one line
+    }
+
+    const std::string help = usage();
+    for (const char* option : { "--tempo", "--bars", "--rate", "--block", "--state", "--set", "--out", "--help" })
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(RenderTool, RendersAMidiFile)
+{
+    Options o;
+    o.bars = 2;
+    o.tempo = 100.0;
+    o.sets = { { "t1", 1.0f }, { "a2", 1.0f } };
+    Result r;
+    std::string error;
+    ASSERT_TRUE(render(o, r, error)) << error;
+    EXPECT_EQ(r.notesPerOutput[0], 32);          // two bars of sixteenths on row A
+    EXPECT_EQ(r.notesPerOutput[4], 3);           // step 1's trigger on sixteenths 1, 13 and 25
+
+    const juce::MidiFile file = toMidiFile(r, o);
+    juce::MemoryOutputStream bytes;
+    ASSERT_TRUE(file.writeTo(bytes, 0));
+    const auto* data = static_cast<const uint8_t*>(bytes.getData());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), 4), "MThd");
+    EXPECT_EQ(data[9], 0);                        // format 0
+    EXPECT_EQ((data[12] << 8) | data[13], 960);   // ticks per quarter
+
+    juce::MidiFile back;
+    juce::MemoryInputStream in(bytes.getData(), bytes.getDataSize(), false);
+    ASSERT_TRUE(back.readFrom(in));
+    const auto* track = back.getTrack(0);
+    ASSERT_NE(track, nullptr);
+    EXPECT_TRUE(track->getEventPointer(0)->message.isTempoMetaEvent());
+    EXPECT_NEAR(track->getEventPointer(0)->message.getTempoSecondsPerQuarterNote(), 0.6, 1e-6);
+    int ons = 0, offs = 0;
+    double lastOn = -1;
+    for (const auto* e : *track) {
+        if (e->message.isNoteOn()) {
+            ++ons;
+            if (e->message.getChannel() == 1 && e->message.getNoteNumber() == 60)
+                lastOn = e->message.getTimeStamp();
+        }
+        if (e->message.isNoteOff())
+            ++offs;
+    }
+    EXPECT_EQ(ons, 35);
+    EXPECT_EQ(offs, 35);                          // nothing left hanging at the end
+    EXPECT_DOUBLE_EQ(lastOn, 25 * 240.0);         // step 2 of the third pass, 240 ticks per sixteenth
+
+    const std::string text = summary(r, o);
+    EXPECT_NE(text.find("A 32"), std::string::npos) << text;
+    EXPECT_NE(text.find("piano roll"), std::string::npos) << text;
+}
+
+TEST(RenderTool, StateFiles)
+{
+    const juce::File dir = juce::File::createTempFile("snurk-render");
+    ASSERT_TRUE(dir.createDirectory());
+    SnurkProcessor source;
+    auto* mode = source.parameters().getParameter("mode");
+    mode->setValueNotifyingHost(mode->convertTo0to1(2.0f));          // once through
+    juce::MemoryBlock state;
+    source.getStateInformation(state);
+    const juce::File good = dir.getChildFile("good.snurk");
+    ASSERT_TRUE(good.replaceWithData(state.getData(), state.getSize()));
+    const juce::File bad = dir.getChildFile("bad.snurk");
+    ASSERT_TRUE(bad.replaceWithText("not a state"));
+
+    Options o;
+    o.bars = 2;
+    o.stateFile = good.getFullPathName().toStdString();
+    Result r;
+    std::string error;
+    ASSERT_TRUE(render(o, r, error)) << error;
+    EXPECT_EQ(r.notesPerOutput[0], 12);                               // one pass and the run ends
+
+    for (const auto& [file, says] : { std::pair { bad, "not a SNURK-DEMO state" }, std::pair { dir.getChildFile("missing"), "cannot read" } }) {
+        Options x;
+        x.stateFile = file.getFullPathName().toStdString();
+        Result y;
+        EXPECT_FALSE(render(x, y, error));
+        EXPECT_NE(error.find(says), std::string::npos) << error;
+    }
+    dir.deleteRecursively();
+}

@@ -1,0 +1,278 @@
+#include "Render.h"
+
+#include "processor/ParameterCatalogue.h"
+#include "processor/SnurkProcessor.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace snurk::render {
+namespace {
+
+class Transport final : public juce::AudioPlayHead {
+public:
+    double bpm = 120.0;
+    double ppq = 0.0;
+    bool playing = true;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        PositionInfo info;
+        info.setBpm(bpm);
+        info.setPpqPosition(ppq);
+        info.setIsPlaying(playing);
+        info.setTimeSignature(TimeSignature { 4, 4 });
+        return info;
+    }
+};
+
+bool parseNumber(const std::string& text, double& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end != nullptr && *end == '\0' && std::isfinite(out);
+}
+
+bool parseInteger(const std::string& text, int& out)
+{
+    double v;
+    if (!parseNumber(text, v) || v != std::floor(v) || std::fabs(v) > 1e9)
+        return false;
+    out = int(v);
+    return true;
+}
+
+} // namespace
+
+std::string usage()
+{
+    return "usage: snurk-render [options]\n"
+           "Plays SNURK-DEMO offline under a simulated host transport and writes what it played\n"
+           "as a standard MIDI file (format 0, 960 ticks per quarter note).\n"
+           "\n"
+           "  --tempo BPM       host tempo, 10 to 999 (default 120)\n"
+           "  --bars N          bars of 4/4 to play, 1 to 1000 (default 4)\n"
+           "  --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
+           "  --block N         block size in samples, 1 to 8192 (default 512)\n"
+           "  --state FILE      start from a saved plug-in state (a bank .snurk file)\n"
+           "  --set ID=VALUE    set a parameter to a value in its own range, e.g. --set speed=0.5,\n"
+           "                    --set mode=4, --set sn2_18=3; may be given many times\n"
+           "  --out FILE        the MIDI file to write (default snurk-render.mid)\n"
+           "  --help            show this text\n";
+}
+
+bool parseArguments(const std::vector<std::string>& args, Options& o, std::string& error)
+{
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            continue;
+        }
+        const bool takesValue = a == "--tempo" || a == "--bars" || a == "--rate" || a == "--block" || a == "--state"
+                                || a == "--set" || a == "--out";
+        if (!takesValue) {
+            error = "unknown option '" + a + "' (see --help)";
+            return false;
+        }
+        if (i + 1 >= args.size()) {
+            error = "option " + a + " needs a value";
+            return false;
+        }
+        const std::string& v = args[++i];
+        double number = 0.0;
+        int whole = 0;
+        if (a == "--tempo") {
+            if (!parseNumber(v, number) || number < 10.0 || number > 999.0) {
+                error = "--tempo must be a number from 10 to 999, not '" + v + "'";
+                return false;
+            }
+            o.tempo = number;
+        } else if (a == "--bars") {
+            if (!parseInteger(v, whole) || whole < 1 || whole > 1000) {
+                error = "--bars must be a whole number from 1 to 1000, not '" + v + "'";
+                return false;
+            }
+            o.bars = whole;
+        } else if (a == "--rate") {
+            if (!parseNumber(v, number) || number < 8000.0 || number > 384000.0) {
+                error = "--rate must be a sample rate from 8000 to 384000, not '" + v + "'";
+                return false;
+            }
+            o.sampleRate = number;
+        } else if (a == "--block") {
+            if (!parseInteger(v, whole) || whole < 1 || whole > 8192) {
+                error = "--block must be a whole number from 1 to 8192, not '" + v + "'";
+                return false;
+            }
+            o.blockSize = whole;
+        } else if (a == "--state") {
+            o.stateFile = v;
+        } else if (a == "--out") {
+            o.outFile = v;
+        } else {
+            const auto eq = v.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = "--set wants ID=VALUE, not '" + v + "'";
+                return false;
+            }
+            const std::string id = v.substr(0, eq);
+            if (!parseNumber(v.substr(eq + 1), number)) {
+                error = "--set " + id + ": '" + v.substr(eq + 1) + "' is not a number";
+                return false;
+            }
+            const int index = parameterIndex(id);
+            if (index < 0) {
+                error = "--set: unknown parameter '" + id + "'";
+                return false;
+            }
+            const ParamInfo& p = parameterCatalogue()[size_t(index)];
+            if (number < p.minimum || number > p.maximum) {
+                std::ostringstream msg;
+                msg << "--set " << id << ": " << v.substr(eq + 1) << " is outside its range " << p.minimum << " to "
+                    << p.maximum;
+                error = msg.str();
+                return false;
+            }
+            o.sets.emplace_back(id, float(number));
+        }
+    }
+    return true;
+}
+
+bool render(const Options& o, Result& result, std::string& error)
+{
+    SnurkProcessor processor;
+
+    if (!o.stateFile.empty()) {
+        const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(o.stateFile));
+        juce::MemoryBlock data;
+        if (!file.existsAsFile() || !file.loadFileAsData(data)) {
+            error = "cannot read the state file '" + o.stateFile + "'";
+            return false;
+        }
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), int(data.getSize()));
+        if (xml == nullptr || !xml->hasTagName("SNURK")) {
+            error = "'" + o.stateFile + "' is not a SNURK-DEMO state";
+            return false;
+        }
+        processor.setStateInformation(data.getData(), int(data.getSize()));
+    }
+    for (const auto& [id, value] : o.sets) {
+        auto* p = processor.parameters().getParameter(juce::String(id));
+        if (p == nullptr) {
+            error = "unknown parameter '" + id + "'";
+            return false;
+        }
+        p->setValueNotifyingHost(p->convertTo0to1(value));
+    }
+
+    Transport transport;
+    transport.bpm = o.tempo;
+    processor.setPlayHead(&transport);
+    processor.setRateAndBufferSizeDetails(o.sampleRate, o.blockSize);
+    processor.prepareToPlay(o.sampleRate, o.blockSize);
+
+    juce::AudioBuffer<float> audio(2, o.blockSize);
+    juce::MidiBuffer midi;
+    const int64_t total = int64_t(std::llround(double(o.bars) * 4.0 * 60.0 / o.tempo * o.sampleRate));
+
+    auto runBlock = [&](int n, int64_t at) {
+        juce::AudioBuffer<float> view(audio.getArrayOfWritePointers(), 2, n);
+        midi.clear();
+        processor.processBlock(view, midi);
+        for (const auto meta : midi) {
+            if (meta.numBytes != 3)
+                continue;
+            TimedEvent e { at + meta.samplePosition, { meta.data[0], meta.data[1], meta.data[2] } };
+            result.events.push_back(e);
+        }
+    };
+
+    int64_t done = 0;
+    while (done < total) {
+        const int n = int(std::min<int64_t>(o.blockSize, total - done));
+        transport.ppq = double(done) * o.tempo / (60.0 * o.sampleRate);
+        runBlock(n, done);
+        done += n;
+    }
+    // the host stops at the end: the instrument releases what still sounds
+    transport.playing = false;
+    transport.ppq = double(done) * o.tempo / (60.0 * o.sampleRate);
+    runBlock(1, done);
+    processor.releaseResources();
+
+    result.samples = total;
+    const auto& started = processor.blockLoop().outputEngine().notesStarted;
+    std::copy(started.begin(), started.end(), result.notesPerOutput.begin());
+    return true;
+}
+
+juce::MidiFile toMidiFile(const Result& result, const Options& o)
+{
+    juce::MidiMessageSequence track;
+    const double bpm = std::clamp(o.tempo, 10.0, 500.0);
+    track.addEvent(juce::MidiMessage::tempoMetaEvent(int(60000000.0 / bpm)), 0.0);
+    const double ticksPerSample = o.tempo * 960.0 / (60.0 * o.sampleRate);
+    for (const auto& e : result.events)
+        track.addEvent(juce::MidiMessage(e.bytes[0], e.bytes[1] & 0x7F, e.bytes[2] & 0x7F),
+                       double(std::llround(double(e.sample) * ticksPerSample)));
+    track.updateMatchedPairs();
+    juce::MidiFile file;
+    file.setTicksPerQuarterNote(960);
+    file.addTrack(track);
+    return file;
+}
+
+std::string summary(const Result& r, const Options& o)
+{
+    std::ostringstream out;
+    const char* names[7] = { "A", "B", "C", "A+B", "TRIG", "MULTIPLE TRIG", "chord voices" };
+    int64_t totalNotes = 0;
+    out << "notes per output:";
+    for (int i = 0; i < 7; ++i) {
+        out << "  " << names[i] << " " << r.notesPerOutput[size_t(i)];
+        totalNotes += r.notesPerOutput[size_t(i)];
+    }
+    out << "\n";
+
+    const double seconds = double(r.samples) / o.sampleRate;
+    out << "played " << o.bars << " bars at " << o.tempo << " BPM: " << seconds << " s, " << r.events.size()
+        << " MIDI events, " << totalNotes << " notes\n";
+    if (r.events.empty())
+        return out.str();
+
+    const double firstBeat = double(r.events.front().sample) * o.tempo / (60.0 * o.sampleRate);
+    const double lastBeat = double(r.events.back().sample) * o.tempo / (60.0 * o.sampleRate);
+    out << "events from beat " << firstBeat << " to beat " << lastBeat << "\n";
+
+    // piano roll: one line per note (channel and number), a column per sixteenth
+    const int columns = int(std::min<int64_t>(64, std::max<int64_t>(1, o.bars * 16)));
+    const double samplesPerColumn = double(r.samples) / columns;
+    std::map<std::pair<int, int>, std::string, std::greater<>> roll;
+    for (const auto& e : r.events) {
+        if ((e.bytes[0] & 0xF0) != 0x90 || e.bytes[2] == 0)
+            continue;
+        auto& line = roll[{ e.bytes[1], (e.bytes[0] & 0x0F) + 1 }];
+        if (line.empty())
+            line.assign(size_t(columns), '.');
+        const int col = int(std::min<double>(columns - 1, double(e.sample) / samplesPerColumn));
+        line[size_t(col)] = '#';
+    }
+    if (!roll.empty()) {
+        out << "piano roll (" << columns << " sixteenths" << (columns < o.bars * 16 ? ", from the start" : "") << "):\n";
+        static const char* pitchNames[12] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
+        for (const auto& [key, line] : roll) {
+            char label[32];
+            std::snprintf(label, sizeof label, "%-3s%2d ch%-2d ", pitchNames[key.first % 12], key.first / 12 - 1, key.second);
+            out << label << "|" << line << "|\n";
+        }
+    }
+    return out.str();
+}
+
+} // namespace snurk::render
