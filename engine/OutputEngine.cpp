@@ -139,16 +139,8 @@ bool OutputEngine::processSample(int sample, StepClock& clock, const PanelSnapsh
     if (routing.muted)
         return trigger;
 
-    // 4: the longest note under the DAW grid (worked out again only when its inputs change)
-    auto longest = [&] {
-        const int percent = deepValues[deep::maxNotePercent];
-        if (clock.increment != longestFor.increment || clock.triggerDelay != longestFor.delay
-            || panel.grid != longestFor.grid || percent != longestFor.percent) {
-            longestFor = { clock.increment, clock.triggerDelay, panel.grid, percent };
-            longestNote = maxNoteLength(panel.grid, percent, clock.triggerDelay, clock.increment);
-        }
-        return longestNote;
-    };
+    // 4: the longest note under the DAW grid
+    auto longest = [&] { return longestNoteNow(clock, panel); };
 
     // 5: slot housekeeping, gates and repeats
     for (int i = 0; i < kNoteSlots; ++i) {
@@ -234,6 +226,65 @@ bool OutputEngine::processSample(int sample, StepClock& clock, const PanelSnapsh
     if (refreshCounter > 63 || noteStage || (routing.gateC && gateChanged))
         controllerRefresh(sample, clock, panel, routing, gate, kA, kB, kC, out);
     return trigger;
+}
+
+int64_t OutputEngine::longestNoteNow(const StepClock& clock, const PanelSnapshot& panel)
+{
+    // worked out again only when its inputs change
+    const int percent = deepValues[deep::maxNotePercent];
+    if (clock.increment != longestFor.increment || clock.triggerDelay != longestFor.delay
+        || panel.grid != longestFor.grid || percent != longestFor.percent) {
+        longestFor = { clock.increment, clock.triggerDelay, panel.grid, percent };
+        longestNote = maxNoteLength(panel.grid, percent, clock.triggerDelay, clock.increment);
+    }
+    return longestNote;
+}
+
+int OutputEngine::quietSamples(const StepClock& clock, const PanelSnapshot& panel, const OutputRouting& routing,
+                               int limit)
+{
+    if (routing.muted)
+        return limit;   // the engine does nothing after the clock while muted
+    int64_t k = limit;
+    const int64_t longestNote = longestNoteNow(clock, panel);
+    for (const NoteSlot& n : noteSlots) {
+        if (n.note < 0)
+            continue;
+        if (n.sounding) {
+            k = std::min(k, n.gateLeft - 1);
+            if (longestNote != kUnlimitedNote)
+                k = std::min(k, longestNote - (n.gateLength - n.gateLeft) - 1);
+        }
+        if (n.repeatsLeft > 0)
+            k = std::min(k, n.toNextRepeat - 1e-8 > 0.0 ? int64_t(std::ceil(n.toNextRepeat - 1e-8)) - 1 : 0);
+    }
+    if (outputsActive) {
+        k = std::min<int64_t>(k, 63 - refreshCounter);
+        const int kA = wrap12(clock.step);
+        const bool portamentoQuiet = portamentoChannels[size_t(kA)] == portamentoChannel
+            && !(portamentoTarget != portamentoValue && (portamentoValue > 0 || portamentoWanted));
+        if (!portamentoQuiet)
+            k = 0;
+    }
+    return int(std::max<int64_t>(0, k));
+}
+
+void OutputEngine::skipQuiet(int count, const OutputRouting& routing, bool gate)
+{
+    if (routing.muted)
+        return;
+    for (NoteSlot& n : noteSlots) {
+        if (n.note < 0)
+            continue;
+        if (n.sounding)
+            n.gateLeft -= count;
+        if (n.repeatsLeft > 0)
+            n.toNextRepeat -= double(count);   // exact: each single step of 1 was exact
+    }
+    if (outputsActive) {
+        refreshCounter += count;
+        lastGate = gate;
+    }
 }
 
 int OutputEngine::occupiedSlots() const

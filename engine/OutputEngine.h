@@ -53,6 +53,12 @@ public:
     // No note held and nothing to refresh until a row moves again.
     bool idle() const;
 
+    // How many of the coming samples (at most limit) are sure to send nothing
+    // and to change the engine only by counting down, given that the clock
+    // itself stays quiet; and those samples applied at once.
+    int quietSamples(const StepClock& clock, const PanelSnapshot& panel, const OutputRouting& routing, int limit);
+    void skipQuiet(int count, const OutputRouting& routing, bool gate);
+
     // Per block, once the configuration is known.
     void beginBlock(const PanelSnapshot& panel, const OutputRouting& routing);
 
@@ -97,6 +103,7 @@ private:
     void controllerRefresh(int sample, const StepClock& clock, const PanelSnapshot& panel,
                            const OutputRouting& routing, bool gate, int kA, int kB, int kC, MidiWriter& out);
     int occupiedSlots() const;
+    int64_t longestNoteNow(const StepClock& clock, const PanelSnapshot& panel);
     void freeSlot(int i, int sample, MidiWriter& out);
     int channelFor(int output, int step, const OutputRouting& routing) const;
 

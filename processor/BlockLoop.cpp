@@ -340,7 +340,73 @@ void BlockLoop::runSamples(int numSamples, MidiPort& midi)
                 chainTick = false;
             }
         }
+
+        // samples in which nothing can happen pass at once, up to the next input
+        if (fastForward && !overloaded && s + 1 < numSamples) {
+            int limit = numSamples - (s + 1);
+            if (next < midiInCount)
+                limit = std::min(limit, logSample(midiInLog[size_t(next)]) - (s + 1));
+            if (limit > 0)
+                s += skipQuietSamples(limit);
+        }
     }
+}
+
+int BlockLoop::skipQuietSamples(int limit)
+{
+    // Each skipped sample would have moved the phase and the bar phase, counted
+    // the gates down and done nothing else: no step, trigger, gear step, gate
+    // or note ending, repeat, controller refresh or portamento message.
+    if (chainTick || clock.stepFlag)
+        return 0;
+    const bool moving = clock.running;
+    if (moving && (!clock.started || clock.triggerPending > 0))
+        return 0;
+    int64_t most = limit;
+    if (clock.gateLeft > 0)
+        most = std::min<int64_t>(most, clock.gateLeft - 1);
+    most = engine.quietSamples(clock, panel, outputRouting, int(most));
+    if (most <= 0)
+        return 0;
+
+    int count = 0;
+    const bool gliding = clock.outA != clock.targetA || clock.outB != clock.targetB;
+    if (moving) {
+        double phaseLimit = 0.9999999999;
+        if (!isRow24(panel.mode) && panel.gearB != 0)
+            phaseLimit = std::min(phaseLimit, clock.gearCheckB);
+        if (panel.gearC != 0)
+            phaseLimit = std::min(phaseLimit, clock.gearCheckC);
+        const double increment = clock.increment;
+        const double beatsPerSample = ticksPerSample / 960.0;
+        double phase = clock.phase;
+        double bar = barPhase;
+        while (count < most) {
+            const double nextPhase = phase + increment;
+            const double nextBar = bar + beatsPerSample;
+            if (nextPhase >= phaseLimit || nextBar >= 3.9999999999)
+                break;
+            phase = nextPhase;
+            bar = nextBar;
+            ++count;
+        }
+        clock.phase = phase;
+        barPhase = bar;
+    } else {
+        count = int(most);
+    }
+    if (count == 0)
+        return 0;
+    if (gliding)
+        glideSamples(clock, count);
+
+    clock.newB = clock.newC = false;
+    clock.elapsedSamples += count;
+    if (clock.gateLeft > 0)
+        clock.gateLeft -= count;
+    engine.skipQuiet(count, outputRouting, clock.gateLeft > 0);
+    samplesSkipped += count;
+    return count;
 }
 
 void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi)

@@ -74,6 +74,10 @@ public:
     int transpose() const { return keyTranspose; }
     const std::array<bool, 128>& held() const { return heldNotes; }
 
+    // Whether quiet samples pass at once (the stream is the same either way).
+    void setFastForward(bool on) { fastForward = on; }
+    int64_t quietSamplesSkipped() const { return samplesSkipped; }
+
     // host tracking, carried from block to block
     bool hostWasPlaying = false;
     bool lastPpqValid = false;
@@ -93,6 +97,7 @@ private:
     void outputConfiguration(MidiPort&);
     void runSamples(int numSamples, MidiPort&);
     void runSequencer(int sample, MidiWriter& out);
+    int skipQuietSamples(int limit);
 
     // the engine's messages go out through emitEvent
     class Writer final : public MidiWriter {
@@ -148,6 +153,8 @@ private:
     OutputEngine engine;
     OutputRouting outputRouting;
     bool overloaded = false;
+    bool fastForward = true;
+    int64_t samplesSkipped = 0;
 
     bool swapSpareBuffer = false;
     int eventCounter = 0;

@@ -226,6 +226,7 @@ void endRun(StepClock& c)
     resetPosition(c);
 }
 
+
 namespace {
 inline void glide(float& out, float target, float coefficient)
 {
@@ -237,6 +238,14 @@ inline void glide(float& out, float target, float coefficient)
     out = (next == out) ? target : next;
 }
 } // namespace
+
+void glideSamples(StepClock& c, int samples)
+{
+    for (int i = 0; i < samples; ++i) {
+        glide(c.outA, c.targetA, c.glideA);
+        glide(c.outB, c.targetB, c.glideB);
+    }
+}
 
 bool idleAdvance(StepClock& c, int samples)
 {

@@ -39,6 +39,9 @@ void endRun(StepClock& c);
 // The per-sample advance. Returns whether a step's trigger fires at this sample.
 bool advanceSample(StepClock& c, const PanelSnapshot& s);
 
+// The glide of rows A and B for that many samples, as the advance does it.
+void glideSamples(StepClock& c, int samples);
+
 // A stopped clock with no gate open and the glide settled only counts time:
 // advances it by that many samples at once and returns true; otherwise
 // changes nothing and returns false.

@@ -388,3 +388,38 @@ TEST(Published, ValuesFollowTheRunningSequencer)
     host.runBlock(100);
     EXPECT_DOUBLE_EQ(shared.publishedTempo.load(), 97.0);
 }
+
+TEST(RealtimeSafety, HeavyPatchFloodPanicAndInputNeverAllocate)
+{
+    HostFixture host(48000.0, 4096);
+    host.playHead.playing = true;
+    for (int k = 1; k <= 12; ++k) {
+        host.set(("sn2_" + std::to_string(45 + k)).c_str(), 8.0f);        // ratchets 8
+        host.set(("t" + std::to_string(k)).c_str(), 1.0f);
+        host.set(("sn2_" + std::to_string(105 + k)).c_str(), float(k * 9 - 50));
+    }
+    for (auto [id, v] : { std::pair { "sn2_18", 5.0f }, { "sn2_20", 1.0f }, { "destB", 2.0f }, { "sn2_127", 1.0f },
+                          { "destC", 2.0f }, { "sn2_128", 2.0f }, { "destAB", 3.0f }, { "sn2_123", 20.0f },
+                          { "multi", 1.0f }, { "portA", 0.3f }, { "keyboard", 1.0f }, { "sn2_19", 1.0f },
+                          { "sn2_25", 2.0f }, { "kall", 0.6f }, { "kryp", 0.4f } })
+        host.set(id, v);
+    host.processor().learnParameter(pDuty);
+    host.runBlock(512);
+
+    host.allocationsInProcess = 0;
+    juce::MidiBuffer in;
+    for (int i = 0; i < 40; ++i)
+        in.addEvent(juce::MidiMessage::noteOn(1, 40 + i, 0.5f), i * 7);
+    in.addEvent(juce::MidiMessage::controllerEvent(1, 11, 99), 5);
+    for (int block = 0; block < 60; ++block) {
+        if (block == 20) {                   // a flood: 2000 steps per second
+            host.set("synk", 0.0f);
+            host.set("x2", 10.0f);
+        }
+        if (block == 40)
+            host.processor().shared().panicRequest.store(1);
+        host.runBlock(block % 2 ? 4096 : 777, in);
+    }
+    EXPECT_EQ(host.allocationsInProcess, 0);
+    EXPECT_GT(host.captured.size(), 4000u);
+}
