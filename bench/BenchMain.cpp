@@ -6,7 +6,10 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -53,7 +56,9 @@ public:
         }
     }
 
-    int verdicts() const
+    // Prints a verdict per bar; returns how many were missed by more than
+    // `slack` times their limit.
+    int verdicts(double slack) const
     {
         int missed = 0;
         std::printf("\n%-28s %14s %14s  %s\n", "bar", "measured ns", "limit ns", "verdict");
@@ -62,7 +67,7 @@ public:
             if (it == measured.end())
                 continue;
             const bool ok = it->second <= bar.maxNs;
-            missed += ok ? 0 : 1;
+            missed += it->second <= bar.maxNs * slack ? 0 : 1;
             std::printf("%-28s %14.1f %14.1f  %s (%s)\n", name.c_str(), it->second, bar.maxNs,
                         ok ? "met" : "MISSED", bar.text.c_str());
         }
@@ -96,6 +101,18 @@ BarRegistrar::BarRegistrar(const char* benchmark, double maxNanoseconds, Per per
 
 int main(int argc, char** argv)
 {
+    // --bar_slack=X fails only bars missed by more than X times their limit
+    // (for shared machines whose speed varies); the default is strict.
+    double slack = 1.0;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--bar_slack=", 12) == 0)
+            slack = std::max(1.0, std::atof(argv[i] + 12));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
@@ -104,5 +121,5 @@ int main(int argc, char** argv)
 
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return reporter.verdicts() == 0 ? 0 : 1;
+    return reporter.verdicts(slack) == 0 ? 0 : 1;
 }

@@ -109,4 +109,33 @@ void heavyPatch(benchmark::State& state)
 BENCHMARK(heavyPatch)->Unit(benchmark::kMillisecond);
 SNURK_BAR(heavyPatch, 60.0, snurk::bench::Per::Item, "processBlock with a heavy patch under 60 ns per sample");
 
+// Every mechanic at 100 and all six modulation slots active.
+void wornPatch(SnurkProcessor& p)
+{
+    for (int row = 5; row <= 13; ++row)
+        setParam(p, ("sn2_" + std::to_string(row)).c_str(), 100.0f);
+    setParam(p, "sn2_14", 64.0f);
+    setParam(p, "kryp", 1.0f);
+    setParam(p, "kall", 1.0f);
+    const int modules[6] = { 3, 8, 11, 12, 13, 14 };
+    for (int slot = 0; slot < 6; ++slot) {
+        const int row = 148 + 5 * slot;
+        setParam(p, ("sn2_" + std::to_string(row)).c_str(), float(1 + slot * 2 % 10));
+        setParam(p, ("sn2_" + std::to_string(row + 1)).c_str(), float(5 + slot % 5));
+        setParam(p, ("sn2_" + std::to_string(row + 2)).c_str(), float(modules[slot]));
+        setParam(p, ("sn2_" + std::to_string(row + 3)).c_str(), float(1 + slot));
+        setParam(p, ("sn2_" + std::to_string(row + 4)).c_str(), 70.0f);
+    }
+    setParam(p, "sn2_178", 0.0f);
+}
+
+void wornMachine(benchmark::State& state)
+{
+    SnurkProcessor p;
+    wornPatch(p);
+    playSecond(state, p);
+}
+BENCHMARK(wornMachine)->Unit(benchmark::kMillisecond);
+SNURK_BAR(wornMachine, 80.0, snurk::bench::Per::Item, "every mechanic at 100 and six modulation slots under 80 ns per sample");
+
 } // namespace

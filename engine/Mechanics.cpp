@@ -1,6 +1,7 @@
 #include "engine/Mechanics.h"
 
 #include "engine/DeepTable.h"
+#include "engine/Modulation.h"
 #include "engine/Random.h"
 #include "engine/StepTiming.h"
 
@@ -23,21 +24,68 @@ void MechanicsState::reset(int seed)
     moduleState.fill(0.0f);
 }
 
-void perStepUpdate(MechanicsState& m, const DeepValues& deep, const PanelSnapshot& s, int k, const StepValues&)
+void perStepUpdate(MechanicsState& m, const DeepValues& deep, const PanelSnapshot& s, int k, const StepValues& v)
 {
     const int64_t L = std::max(1, sequenceLength(s));
     m.loopCount = m.stepCount / L;
 
-    // play flags for the twelve steps, then the Sparse variation
+    // 1: at the start of a pass, recall or mutation, then rebirth
+    if (m.stepCount % L == 0) {
+        const int recall = deep[deep::recall];
+        bool recalled = false;
+        if (recall != 0 && float(recall) > 100.0f * outputGeneratorNext(m.generator)) {
+            m.mutation = m.recallCopy;
+            recalled = true;
+        }
+        if (!recalled) {
+            m.recallCopy = m.mutation;
+            const float amount = float(deep[deep::mutation]) + m.variationBonus;
+            for (int j = 0; j < kSteps; ++j) {
+                if (deep[size_t(deep::lock + j)] != 0)
+                    continue;
+                if (amount > 100.0f * outputGeneratorNext(m.generator)) {
+                    const int change = outputGeneratorNext(m.generator) < 0.5f ? -2 : 2;
+                    m.mutation[size_t(j)] = std::clamp(m.mutation[size_t(j)] + change, -12, 12);
+                }
+            }
+        }
+        const int rebirth = deep[deep::rebirth];
+        if (rebirth != 0 && m.loopCount > 0 && m.loopCount % rebirth == 0)
+            m.mutation.fill(0);
+    }
+
+    // 2: the modulation matrix
+    evaluateModulation(m, deep, v);
+
+    // 3: fracture and contact
+    const float u1 = outputGeneratorNext(m.generator);
+    const float u2 = outputGeneratorNext(m.generator);
+    const bool fractureHit = float(deep[deep::fracture]) > 400.0f * u1;
+    const float r = 200.0f * u2;
+    const float contact = float(deep[deep::contact]);
+    const bool miss = contact * 0.5f > r;
+    const bool bounce = contact > r;
+
+    // 4: play flags, then a contact miss or Sparse silences the step
     computePlayFlags(m.playFlags, deep, m.loopCount, m.modulation[modChance], m.generator);
-    if (m.variation == varSparse && m.stepCount % 4 != 0)
+    if (miss || (m.variation == varSparse && m.stepCount % 4 != 0))
         m.playFlags.fill(false);
 
-    m.ratchet = ratchetCount(deep, k, m.modulation[modRatchet], false, m.variation == varBurst);
+    // 5: ratchets
+    m.ratchet = ratchetCount(deep, k, m.modulation[modRatchet], bounce, m.variation == varBurst);
 
-    const float target = float(std::exp2(2.0 * double(m.modulation[modClock]))) * (m.variation == varHalf ? 0.5f : 1.0f);
-    m.tempoFactor = target;
+    // 6, 7: fracture and the tempo factor with the flywheel
+    float fracture = 1.0f;
+    if (fractureHit)
+        fracture = outputGeneratorNext(m.generator) < 0.5f ? 0.5f : 2.0f;
+    const float target = float(std::exp2(2.0 * double(m.modulation[modClock]))) * fracture
+                         * (m.variation == varHalf ? 0.5f : 1.0f);
+    const int flywheel = deep[deep::flywheel];
+    if (flywheel != 0 && m.stepCount == 0)
+        m.tempoFactor = 0.25f;
+    m.tempoFactor += (1.0f - float(flywheel) * 0.95f / 100.0f) * (target - m.tempoFactor);
 
+    // 8
     ++m.stepCount;
 }
 

@@ -235,7 +235,11 @@ inline void glide(float& out, float target, float coefficient)
         return;
     }
     const float next = out + (target - out) * coefficient;
-    out = (next == out) ? target : next;
+    // a predictable branch keeps the comparison off the glide's dependency chain
+    if (__builtin_expect(next == out, 0))
+        out = target;
+    else
+        out = next;
 }
 } // namespace
 

@@ -423,3 +423,26 @@ TEST(RealtimeSafety, HeavyPatchFloodPanicAndInputNeverAllocate)
     EXPECT_EQ(host.allocationsInProcess, 0);
     EXPECT_GT(host.captured.size(), 4000u);
 }
+
+TEST(RealtimeSafety, WornMachineNeverAllocates)
+{
+    HostFixture host(48000.0, 2048);
+    host.playHead.playing = true;
+    for (int row = 5; row <= 13; ++row)
+        host.set(("sn2_" + std::to_string(row)).c_str(), 100.0f);
+    host.set("sn2_14", 2.0f);
+    host.set("kryp", 1.0f);
+    host.set("kall", 1.0f);
+    for (int slot = 0; slot < 6; ++slot) {
+        const int row = 148 + 5 * slot;
+        host.set(("sn2_" + std::to_string(row)).c_str(), float(1 + slot));
+        host.set(("sn2_" + std::to_string(row + 1)).c_str(), float(5 + slot % 5));
+        host.set(("sn2_" + std::to_string(row + 2)).c_str(), float(slot * 3 % 15));
+        host.set(("sn2_" + std::to_string(row + 3)).c_str(), float(1 + slot));
+    }
+    host.runBlock(512);
+    host.allocationsInProcess = 0;
+    host.run(48000 * 3, 2048);
+    EXPECT_EQ(host.allocationsInProcess, 0);
+    EXPECT_GT(host.captured.size(), 20u);
+}
