@@ -109,7 +109,7 @@ bool passCompleted(const StepClock& clock, const PanelSnapshot& s, int oldStep, 
 
 void applyRowShift(PanelSnapshot& s, const DeepValues& deep)
 {
-    const float bleed = float(std::clamp(deep[deep::bleed], 0, 100)) * 0.005f;
+    const float bleed = float(std::clamp(deep[deep::bleed], 0, 100));
     std::array<float, kSteps>* rows[3] = { &s.a, &s.b, &s.c };
     for (int r = 0; r < 3; ++r) {
         const int shift = std::clamp(deep[size_t(deep::shiftA + r)], -11, 11);
@@ -120,7 +120,7 @@ void applyRowShift(PanelSnapshot& s, const DeepValues& deep)
             const int from = (12 + i - shift) % 12;
             const float cur = old[size_t(from)];
             const float prev = old[size_t((from + 11) % 12)];
-            (*rows[r])[size_t(i)] = cur + (prev - cur) * bleed;
+            (*rows[r])[size_t(i)] = cur + (prev - cur) * bleed * 0.005f;
         }
     }
     s.direction = deep[deep::direction];

@@ -42,7 +42,7 @@ private:
 } // namespace
 
 BlockLoop::BlockLoop(const RawParameters& rawParams, SharedState& sharedState)
-    : raw(rawParams), shared(sharedState), deepValues(defaultDeepValues())
+    : raw(rawParams), shared(sharedState), deepValues(defaultDeepValues()), engineDeep(defaultDeepValues())
 {
     // records start at their defaults (tempo 120, both lengths 12, step times 0.5,
     // SYNK on, CLOCK DEPTH 1, DUTY 0.5), not at the parameters' current values
@@ -174,14 +174,56 @@ void BlockLoop::afterTransportEvent()
     const bool usable = following && !lastRestart && positionValid && position >= 0.0;
     barPhase = usable ? std::fmod(position, 4.0) : 0.0;
     heldNotes.fill(false);
-    // the chain's bar counter, position and armed flag restart here too
+    chainState.restart();
+}
+
+void BlockLoop::chainAtBlockStart()
+{
+    // stopped, or the first block after a start: a change of Memory, Chain or
+    // a link is picked up now; while running it waits for the bar line
+    if (clock.running && chainState.wasRunning)
+        return;
+    const int candidate = chainCandidate(chainState, deepValues, shared.memorySlots, false);
+    if (candidate != chainState.effectiveSlot) {
+        chainState.effectiveSlot = candidate;
+        shared.publishedSlot.store(candidate, std::memory_order_relaxed);
+        if (!transportEvent && clock.running) {
+            stopClock(clock);
+            startClock(clock, panel);
+            slotChanged = true;
+        }
+    }
+    chainState.wasRunning = clock.running;
+}
+
+void BlockLoop::chainAtBarTick(int sample, MidiWriter& out)
+{
+    const int candidate = chainCandidate(chainState, deepValues, shared.memorySlots, true);
+    engine.mechanics().variationBonus = variationGate(chainState, deepValues);
+    if (candidate != chainState.effectiveSlot) {
+        chainState.effectiveSlot = candidate;
+        shared.publishedSlot.store(candidate, std::memory_order_relaxed);
+        if (!overloaded)
+            engine.releaseAll(sample, out);
+        stopClock(clock);
+        panel = panelCopy;
+        applyBlockOverlays();
+        if (!isStepped(panel.mode))
+            startClock(clock, panel);
+        engine.reset();
+        updateGlide(clock, panel);
+        updateIncrement(clock, panel);
+    }
+    chainState.wasRunning = clock.running;
 }
 
 void BlockLoop::applyBlockOverlays()
 {
-    // memory slots, morph and the song section are applied before this
+    engineDeep = deepValues;
+    applyMemory(panel, engineDeep, chainState.effectiveSlot, shared.memorySlots);
     applyRowShift(panel, deepValues);
-    deepRoutingChanged = engine.setDeepValues(deepValues);
+    deepRoutingChanged = engine.setDeepValues(engineDeep);
+    engine.mechanics().variationBonus = variationGate(chainState, deepValues);
 }
 
 void BlockLoop::stepRequestsAndGrid()
@@ -298,7 +340,7 @@ void BlockLoop::runSamples(int numSamples, MidiPort& midi)
 {
     overloaded = false;
     // a stopped sequencer with nothing sounding and no input only counts time
-    if (midiInCount == 0 && engine.idle() && idleAdvance(clock, numSamples))
+    if (!chainTick && midiInCount == 0 && engine.idle() && idleAdvance(clock, panel, numSamples))
         return;
 
     Writer out(*this, midi);
@@ -307,6 +349,11 @@ void BlockLoop::runSamples(int numSamples, MidiPort& midi)
     int next = 0;
 
     for (int s = 0; s < numSamples; ++s) {
+        if (chainTick) {
+            chainTick = false;
+            chainAtBarTick(s, out);
+        }
+
         // logged input at this sample, then the sequencer for this sample
         bool ranForStep = false;
         while (next < midiInCount && logSample(midiInLog[size_t(next)]) <= s) {
@@ -423,6 +470,9 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
         midi.clear();
         Writer out(*this, midi);
         engine.releaseAll(0, out);
+        // the host moved on meanwhile: the next block must not take the
+        // dropped block for a jump of the host's position
+        expectedPpq += double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
         return;
     }
 
@@ -444,6 +494,7 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
         afterTransportEvent();
 
     panelCopy = panel;
+    chainAtBlockStart();
     applyBlockOverlays();
 
     hostWasPlaying = following && hostPlaying;

@@ -60,6 +60,7 @@ public:
     const PanelSnapshot& snapshot() const { return panel; }
     const PanelSnapshot& panelBeforeMemory() const { return panelCopy; }
     bool transportEventThisBlock() const { return transportEvent; }
+    const ChainState& chain() const { return chainState; }
     double bar() const { return barPhase; }
     const DeepValues& deep() const { return deepValues; }
     const StepClock& stepClock() const { return clock; }
@@ -92,7 +93,9 @@ private:
     void logIncomingMidi(MidiPort&, int numSamples);
     void transportDecisions();
     void afterTransportEvent();
+    void chainAtBlockStart();
     void applyBlockOverlays();
+    void chainAtBarTick(int sample, MidiWriter& out);
     void stepRequestsAndGrid();
     void outputConfiguration(MidiPort&);
     void runSamples(int numSamples, MidiPort&);
@@ -148,6 +151,8 @@ private:
     // chain bookkeeping
     double barPhase = 0.0;
     bool chainTick = false;
+    ChainState chainState;
+    DeepValues engineDeep;     // the deep values after memory and morph
 
     // MIDI output
     OutputEngine engine;

@@ -59,7 +59,7 @@ void updateIncrement(StepClock& c, const PanelSnapshot& s)
     c.rate = stepRate(s, c);
     c.factor = timeFactor(s, c.creepTime, c.step);
     const double m = s.grid ? 1.0 : c.rateMultiplier;
-    c.increment = std::clamp(c.rate / std::max(c.factor, 0.05) * m, 0.005, 2000.0) * c.invSampleRate;
+    c.increment = std::clamp(c.rate / std::max(c.factor, 0.05) * m, 0.005, 2000.0) / c.sampleRate;
 }
 
 void resetPosition(StepClock& c)
@@ -88,6 +88,8 @@ void startClock(StepClock& c, const PanelSnapshot& s)
     if (c.running || isStepped(s.mode))
         return;
     resetPosition(c);
+    // a step taken by hand while stopped must not hide the run's first step
+    c.started = false;
     c.running = true;
 }
 
@@ -122,7 +124,9 @@ Location locate(const PanelSnapshot& s, const StepClock& c, double x)
     double remainder = std::fmod(x, sum);
     if (remainder < 0.0)
         remainder += sum;
-    const double cycles = std::floor(x / sum);
+    // the whole cycles that belong to this remainder (floor(x / sum) can round
+    // up to the next cycle while the remainder is still close to sum)
+    const double cycles = std::round((x - remainder) / sum);
     bool wrapped = false;
     if (std::fabs(remainder - sum) <= 1e-9) {
         remainder = 0.0;

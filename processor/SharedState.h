@@ -4,6 +4,8 @@
 // tables, the published values and the clock-port exchange. All lock-free
 // atomics; no field here is ever guarded by a lock.
 
+#include "presets/MemorySlots.h"
+
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -48,6 +50,10 @@ struct SharedState {
     std::atomic<int> publishedSlot { 0 };
 
     ClockPortLink ports;
+
+    // memory slots A ... H, written by Store and state restore, read by the
+    // block loop and the state writer under their own write counters
+    MemoryBank memorySlots;
 
     SharedState()
     {

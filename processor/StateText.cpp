@@ -1,6 +1,8 @@
 #include "processor/StateText.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 namespace snurk {
 
@@ -35,6 +37,53 @@ long long leadingInteger(const std::string& token)
             break;   // far outside any range we clamp to
     }
     return negative ? -value : value;
+}
+
+double decimalNumber(const std::string& token)
+{
+    size_t begin = 0, end = token.size();
+    while (begin < end && (token[begin] == ' ' || token[begin] == '\t' || token[begin] == '\r' || token[begin] == '\n'))
+        ++begin;
+    while (end > begin && (token[end - 1] == ' ' || token[end - 1] == '\t' || token[end - 1] == '\r' || token[end - 1] == '\n'))
+        --end;
+    if (begin < end && token[begin] == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(token.data() + begin, token.data() + end, value);
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+std::string formatMemorySlot(const float* values, int count, int length)
+{
+    if (length <= 0)
+        return "0";
+    std::string text = std::to_string(length);
+    text.reserve(size_t(count) * 12 + 4);
+    char buffer[64];
+    for (int i = 0; i < count; ++i) {
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, double(values[i]), std::chars_format::fixed, 8);
+        text += ',';
+        text.append(buffer, result.ptr);
+    }
+    return text;
+}
+
+void parseMemorySlot(const std::string& text, float* values, int count, int& length)
+{
+    const auto tokens = splitTokens(text, ',');
+    if (tokens.size() != size_t(count) + 1) {
+        length = 0;
+        std::fill(values, values + count, 0.0f);
+        return;
+    }
+    length = int(std::clamp<long long>(leadingInteger(tokens[0]), 0, 12));
+    for (int j = 0; j < count; ++j) {
+        double v = decimalNumber(tokens[size_t(j) + 1]);
+        if (!std::isfinite(v))
+            v = 0.0;
+        v = j % 10 >= 6 ? std::clamp(v, 0.0, 100.0) : std::clamp(v, 0.0, 1.0);
+        values[j] = float(v);
+    }
 }
 
 std::string formatControllerMap(const std::array<std::atomic<int>, 128>& map)

@@ -15,6 +15,18 @@ std::vector<std::string> splitTokens(const std::string& text, char separator);
 // Leading whitespace, an optional sign and the leading digits; 0 when none.
 long long leadingInteger(const std::string& token);
 
+// A memory slot: "0" when empty, else the length and its 120 values with
+// exactly 8 decimal places.
+std::string formatMemorySlot(const float* values, int count, int length);
+
+// Exactly 121 tokens: the length (leading digits, held to 0 ... 12) and 120
+// values, non-finite ones 0, values j with j mod 10 >= 6 held to 0 ... 100,
+// the others to 0 ... 1. Any other count gives an empty slot (length 0, all 0).
+void parseMemorySlot(const std::string& text, float* values, int count, int& length);
+
+// A decimal number in the C locale; 0 when the token is not one.
+double decimalNumber(const std::string& token);
+
 // "ccMapping": 128 host indices or -1, separated by ",".
 std::string formatControllerMap(const std::array<std::atomic<int>, 128>& map);
 

@@ -24,7 +24,7 @@ inline int wrap12(int i)
 
 // Advances to the next step with wrap, RESET, KABEL skip and stop. Returns
 // whether a step happened (false: the run ended).
-bool nextStep(StepClock& c, const PanelSnapshot& s);
+bool nextStep(StepClock& c, const PanelSnapshot& s, int skipsBefore = 0);
 
 void gearBoundary(int gear, int length, int& pos, int& subSteps, double& acc)
 {
@@ -36,14 +36,14 @@ void gearBoundary(int gear, int length, int& pos, int& subSteps, double& acc)
     pos = (pos + L) % L;
 }
 
-bool nextStep(StepClock& c, const PanelSnapshot& s)
+bool nextStep(StepClock& c, const PanelSnapshot& s, int skipsBefore)
 {
     const int old = c.step;
     const int cycle = cycleLength(s.mode);
     const bool oneShotRun = isOneShot(s.mode) && c.running;
 
     int n = c.step;
-    int skips = 0;
+    int skips = skipsBefore;
     for (;;) {
         bool ended = false;
         n = directionNext(c, s, n, ended);
@@ -251,14 +251,24 @@ void glideSamples(StepClock& c, int samples)
     }
 }
 
-bool idleAdvance(StepClock& c, int samples)
+bool idleAdvance(StepClock& c, const PanelSnapshot& s, int samples)
 {
     const bool settled = c.outA == c.targetA && c.outB == c.targetB;
     if (c.running || c.stepFlag || c.gateLeft > 0 || !settled)
         return false;
-    // nothing but time moves: the same as that many calls of advanceSample
+    // nothing but time moves: the same as that many calls of advanceSample,
+    // which keep the geared rows' positions inside their lengths
     c.newB = c.newC = false;
     c.elapsedSamples += samples;
+    auto wrapInto = [](int& pos, int length) {
+        const int L = std::clamp(length, 1, 12);
+        if (pos < 0 || pos >= L)
+            pos = ((pos % L) + L) % L;
+    };
+    if (!isRow24(s.mode) && std::clamp(s.gearB, 0, 8) != 0)
+        wrapInto(c.posB, s.lengthB);
+    if (std::clamp(s.gearC, 0, 8) != 0)
+        wrapInto(c.posC, s.lengthC);
     return true;
 }
 
@@ -308,8 +318,15 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
             endRun(c);
             return false;
         }
-        if (cable == cableStepIn && !nextStep(c, s))
-            return false;
+        if (cable == cableStepIn) {
+            // skipped like any other: the step after it begins, its phase carried
+            const double oldIncrement = c.increment;
+            if (!nextStep(c, s, 1))
+                return false;
+            updateIncrement(c, s);
+            if (oldIncrement > 0.0)
+                c.phase *= c.increment / oldIncrement;
+        }
         began = true;
         firstStep = true;
     }

@@ -45,6 +45,6 @@ void glideSamples(StepClock& c, int samples);
 // A stopped clock with no gate open and the glide settled only counts time:
 // advances it by that many samples at once and returns true; otherwise
 // changes nothing and returns false.
-bool idleAdvance(StepClock& c, int samples);
+bool idleAdvance(StepClock& c, const PanelSnapshot& s, int samples);
 
 } // namespace snurk

@@ -617,3 +617,20 @@ TEST(Clock, RelocationWithStepTimes)
     EXPECT_EQ(l.step, 0);
     EXPECT_DOUBLE_EQ(l.elapsed, 12.0);
 }
+
+TEST(Clock, WholeCyclesCountOnceWhateverTheRounding)
+{
+    PanelSnapshot s;
+    StepClock c;
+    s.timeOn = true;
+    s.lockBar = false;
+    for (int i = 0; i < 12; ++i) s.time[size_t(i)] = 0.1f + 0.07f * float(i);
+    double sum = 0.0;
+    for (int i = 0; i < 12; ++i) sum += timeFactor(s, c.creepTime, i);
+    for (int k = 1; k < 400; ++k) {
+        const Location l = locate(s, c, double(k) * sum);
+        ASSERT_TRUE(l.found);
+        EXPECT_EQ(l.step, 0) << k;
+        EXPECT_DOUBLE_EQ(l.elapsed, 12.0 * k) << k;
+    }
+}

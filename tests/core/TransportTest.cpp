@@ -319,3 +319,46 @@ TEST(Transport, RowShiftAppliesToTheBlockNotThePanel)
     EXPECT_FLOAT_EQ(f.loop->snapshot().a[0], 0.9f);
     EXPECT_FLOAT_EQ(f.loop->snapshot().a[1], 0.5f);
 }
+
+TEST(Transport, StartAfterAManualStepPlaysStepOne)
+{
+    CoreFixture f;
+    f.shared.stepRequest.store(1);             // a STEP while stopped in mode b
+    f.play(100);
+    EXPECT_TRUE(f.loop->stepClock().started);
+    f.shared.startStopRequest.store(1);
+    f.play(1);
+    EXPECT_TRUE(f.loop->stepClock().running);
+    EXPECT_EQ(f.loop->stepClock().step, 0);
+    EXPECT_GT(f.loop->stepClock().gateLeft, 0);  // step 1 fired at once
+}
+
+TEST(Transport, DroppedBlocksAreNotTakenForAJump)
+{
+    CoreFixture f;
+    f.hostPlaying(0.0);
+    f.playFor(48000, 512);
+    {
+        SharedState::BulkWrite bulk(f.shared);
+        f.playFor(512 * 4, 512);                // four blocks dropped while the host moves on
+    }
+    f.play(512);
+    EXPECT_FALSE(f.loop->transportEventThisBlock());
+    EXPECT_TRUE(f.loop->stepClock().running);
+}
+
+TEST(Transport, StoppedRowsStayInsideTheirLength)
+{
+    CoreFixture f;
+    f.set(pMode, 0.0f);
+    f.set(pVaxelB, 1.0f);                      // 1:1, its own position
+    for (int i = 0; i < 8; ++i) {
+        f.shared.stepRequest.store(1);
+        f.play(64);
+    }
+    f.play(6000);                              // the gate closes: nothing left to do
+    EXPECT_EQ(f.shared.publishedPosB.load(), 7);
+    f.set(pLangdB, 4.0f);
+    f.play(64);
+    EXPECT_EQ(f.shared.publishedPosB.load(), 3);
+}
