@@ -111,6 +111,8 @@ void OutputEngine::overloadCleanup(int sample, MidiWriter& out)
         portamentoValue = -1;
         portamentoChannel = -1;
     }
+    // the receiver was re-centred: send every value again when the block resumes
+    lastValue.fill(-1);
 }
 
 void OutputEngine::releaseSwitchedOff(const PanelSnapshot& panel, const OutputRouting& routing, MidiWriter& out)
@@ -391,8 +393,8 @@ void OutputEngine::noteStage(int sample, const StepClock& clock, const PanelSnap
         NoteRequest r {};
         r.slot = i;
         r.step = k;
-        r.trigger = i >= slotTrig;
-        r.velocity = r.trigger ? 110 : noteVelocity;
+        r.trigger = i == slotTrig;
+        r.velocity = i >= slotTrig ? 110 : noteVelocity;
         r.ratchets = k == kA ? mech.ratchet : std::clamp(deepValues[size_t(deep::ratchet + k)], 1, 8);
         r.length = length;
         if (i == slotB && !isRow24(panel.mode))

@@ -272,10 +272,10 @@ void buildStyleName(FactoryPreset& e, const FactoryPreset& source, int n, int a)
     }
 }
 
-struct Library {
-    std::array<FactoryPreset, kFactoryPresets> entries;
+} // namespace
 
-    Library()
+void buildFactoryPresets(std::array<FactoryPreset, kFactoryPresets>& entries)
+{
     {
         for (int i = 0; i < kHandWrittenPresets; ++i)
             copyHandWritten(entries[size_t(i)], kHandWritten[i]);
@@ -289,8 +289,13 @@ struct Library {
                                entries[size_t(source)], n, a);
             }
     }
-};
+}
 
+namespace {
+struct Library {
+    std::array<FactoryPreset, kFactoryPresets> entries;
+    Library() { buildFactoryPresets(entries); }
+};
 } // namespace
 
 const std::array<FactoryPreset, kFactoryPresets>& factoryPresets()

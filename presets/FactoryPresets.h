@@ -36,6 +36,9 @@ constexpr int kHandWrittenPresets = 32;                 // 0 .. 31
 constexpr int kStyleVariantBase = 32;                   // 32 .. 287, 32 + 16 s + v
 constexpr int kStyleNameBase = 288;                     // 288 .. 1023, 288 + 32 n + a
 
+// Builds the whole library into `entries`, as the first call below does.
+void buildFactoryPresets(std::array<FactoryPreset, kFactoryPresets>& entries);
+
 // Built once on first call (thread-safe), read-only afterwards.
 const std::array<FactoryPreset, kFactoryPresets>& factoryPresets();
 

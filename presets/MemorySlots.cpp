@@ -30,7 +30,8 @@ MemorySlot::MemorySlot()
 
 void MemorySlot::write(const SlotValues& v, int newLength)
 {
-    writeCounter.fetch_add(1);
+    writeCounter.fetch_add(1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
     for (int i = 0; i < kSlotValues; ++i)
         values[size_t(i)].store(v[size_t(i)], std::memory_order_relaxed);
     length.store(std::clamp(newLength, 0, 12), std::memory_order_relaxed);

@@ -208,6 +208,7 @@ void BlockLoop::chainAtBarTick(int sample, MidiWriter& out)
         stopClock(clock);
         panel = panelCopy;
         applyBlockOverlays();
+        engine.beginBlock(panel, outputRouting);
         if (!isStepped(panel.mode))
             startClock(clock, panel);
         engine.reset();
@@ -254,6 +255,7 @@ bool BlockLoop::handlePanicRequest(MidiPort& midi)
 
     chainTick = false;
     resetClock(clock);
+    engine.setDeepValues(deepValues);
     engine.reset();
     heldNotes.fill(false);
     keyTranspose = 0;

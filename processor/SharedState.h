@@ -65,8 +65,13 @@ struct SharedState {
     // One bulk write of parameters: the block loop drops any block that
     // overlaps it.
     struct BulkWrite {
-        explicit BulkWrite(SharedState& s) : shared(s) { shared.presetChangeCounter.fetch_add(1); }
-        ~BulkWrite() { shared.presetChangeCounter.fetch_add(1); }
+        explicit BulkWrite(SharedState& s) : shared(s)
+        {
+            shared.presetChangeCounter.fetch_add(1, std::memory_order_relaxed);
+            // the odd count is seen before any value written after it
+            std::atomic_thread_fence(std::memory_order_release);
+        }
+        ~BulkWrite() { shared.presetChangeCounter.fetch_add(1, std::memory_order_release); }
         BulkWrite(const BulkWrite&) = delete;
         BulkWrite& operator=(const BulkWrite&) = delete;
         SharedState& shared;

@@ -1,10 +1,15 @@
 #include "processor/SnurkProcessor.h"
 
 #include "engine/DeepTable.h"
+#include "presets/FactoryPresets.h"
+#include "processor/GestureWriter.h"
 #include "processor/MidiInput.h"
 #include "processor/ParameterCatalogue.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateText.h"
+
+#include <cmath>
+#include <unordered_set>
 
 namespace {
 
@@ -56,44 +61,7 @@ snurk::HostPosition readPlayHead(juce::AudioPlayHead* playHead)
     return host;
 }
 
-// Parameter writes from the message thread, each a host-notifying change.
-class GestureWriter final : public snurk::ParameterWriter {
-public:
-    explicit GestureWriter(juce::AudioProcessor& p) : params(p.getParameters()) {}
-
-    int numParameters() const override { return params.size(); }
-
-    void setWithGesture(int index, float value) override
-    {
-        if (auto* p = ranged(index))
-            setNormalisedWithGesture(index, p->convertTo0to1(value));
-    }
-
-    void setNormalisedWithGesture(int index, float normalised) override
-    {
-        auto* p = ranged(index);
-        if (p == nullptr)
-            return;
-        p->beginChangeGesture();
-        p->setValueNotifyingHost(juce::jlimit(0.0f, 1.0f, normalised));
-        p->endChangeGesture();
-    }
-
-    float currentValue(int index) const override
-    {
-        auto* p = ranged(index);
-        return p == nullptr ? 0.0f : p->convertFrom0to1(p->getValue());
-    }
-
-private:
-    juce::RangedAudioParameter* ranged(int index) const
-    {
-        return juce::isPositiveAndBelow(index, params.size()) ? dynamic_cast<juce::RangedAudioParameter*>(params[index])
-                                                              : nullptr;
-    }
-
-    const juce::Array<juce::AudioProcessorParameter*>& params;
-};
+juce::Identifier memoryAttribute(int slot) { return juce::Identifier("memory" + juce::String(slot)); }
 
 const juce::Identifier kSkala { "skala" };
 const juce::Identifier kPresetIndex { "presetIndex" };
@@ -101,7 +69,6 @@ const juce::Identifier kCcMapping { "ccMapping" };
 const juce::Identifier kParamTag { "PARAM" };
 const juce::Identifier kId { "id" };
 const juce::Identifier kValue { "value" };
-constexpr int kMemorySlots = 8;
 
 } // namespace
 
@@ -114,6 +81,7 @@ SnurkProcessor::SnurkProcessor()
     for (size_t i = 0; i < catalogue.size(); ++i)
         rawValues[i] = apvts.getRawParameterValue(juce::String(catalogue[i].id));
     startTimer(20);
+    snurk::factoryPresets();   // built here, at load, not when a menu first opens
 }
 
 SnurkProcessor::~SnurkProcessor()
@@ -156,12 +124,14 @@ juce::AudioProcessorEditor* SnurkProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
-// The program list is the factory preset library; until it exists the
-// instrument offers its one initial program.
-int SnurkProcessor::getNumPrograms() { return 1; }
+// The program list is the factory preset library.
+int SnurkProcessor::getNumPrograms() { return snurk::kFactoryPresets; }
 int SnurkProcessor::getCurrentProgram() { return currentPresetIndex < 0 ? 0 : currentPresetIndex; }
-void SnurkProcessor::setCurrentProgram(int) {}
-const juce::String SnurkProcessor::getProgramName(int index) { return index == 0 ? "SNURK" : ""; }
+void SnurkProcessor::setCurrentProgram(int index) { applyFactoryPreset(index); }
+const juce::String SnurkProcessor::getProgramName(int index)
+{
+    return juce::String::fromUTF8(snurk::factoryProgramName(index).c_str());
+}
 void SnurkProcessor::changeProgramName(int, const juce::String&) {}
 
 bool SnurkProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
@@ -186,8 +156,13 @@ void SnurkProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::ValueTree state = apvts.copyState();
     state.setProperty(kPresetIndex, currentPresetIndex, nullptr);
-    for (int i = 0; i < kMemorySlots; ++i)
-        state.setProperty(juce::Identifier("memory" + juce::String(i)), "0", nullptr);
+    for (int i = 0; i < snurk::kMemorySlots; ++i) {
+        snurk::SlotValues values {};
+        int length = 0;
+        const bool whole = sharedState.memorySlots[size_t(i)].read(values, length);
+        const std::string text = snurk::formatMemorySlot(values.data(), snurk::kSlotValues, whole ? length : 0);
+        state.setProperty(memoryAttribute(i), juce::String(text), nullptr);
+    }
     state.setProperty(kCcMapping, juce::String(snurk::formatControllerMap(sharedState.ccMap)), nullptr);
 
     if (const auto xml = state.createXml())
@@ -209,8 +184,23 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
     const int preset = tree.hasProperty(kPresetIndex) ? int(tree.getProperty(kPresetIndex)) : -1;
     currentPresetIndex = juce::jlimit(-1, getNumPrograms() - 1, preset);
 
+    for (int i = 0; i < snurk::kMemorySlots; ++i) {
+        snurk::SlotValues values {};
+        int length = 0;
+        snurk::parseMemorySlot(tree.getProperty(memoryAttribute(i)).toString().toStdString(), values.data(),
+                               snurk::kSlotValues, length);
+        sharedState.memorySlots[size_t(i)].write(values, length);
+    }
+
     snurk::parseControllerMap(tree.getProperty(kCcMapping).toString().toStdString(),
                               snurk::kNumParams, sharedState.ccMap);
+
+    // a value that is not a number leaves its parameter as it is
+    for (int i = tree.getNumChildren(); --i >= 0;) {
+        const auto child = tree.getChild(i);
+        if (child.hasType(kParamTag) && child.hasProperty(kValue) && !std::isfinite(double(child.getProperty(kValue))))
+            tree.removeChild(i, nullptr);
+    }
 
     if (!tree.getChildWithProperty(kId, "sn2_0").isValid()) {
         for (int row = 0; row < snurk::kDeepRows; ++row) {
@@ -219,6 +209,21 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
             child.setProperty(kValue, snurk::deepRow(row).defaultValue, nullptr);
             tree.appendChild(child, nullptr);
         }
+    }
+
+    // parameters the state does not mention keep their current value
+    std::unordered_set<juce::String> mentioned;
+    for (const auto& child : tree)
+        if (child.hasType(kParamTag))
+            mentioned.insert(child.getProperty(kId).toString());
+    for (auto* parameter : getParameters()) {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (p == nullptr || mentioned.count(p->getParameterID()) != 0)
+            continue;
+        juce::ValueTree child(kParamTag);
+        child.setProperty(kId, p->getParameterID(), nullptr);
+        child.setProperty(kValue, p->convertFrom0to1(p->getValue()), nullptr);
+        tree.appendChild(child, nullptr);
     }
 
     apvts.replaceState(tree);
@@ -232,14 +237,59 @@ void SnurkProcessor::timerCallback()
 
 void SnurkProcessor::applyPendingInput()
 {
-    GestureWriter writer(*this);
+    snurk::GestureWriter writer(*this);
     snurk::applyPendingControllers(sharedState, writer);
     snurk::applyRecordedNotes(sharedState, writer);
 }
 
+void SnurkProcessor::storeSlot(int slot, int length)
+{
+    if (slot < 0 || slot >= snurk::kMemorySlots || length < 1 || length > 12)
+        return;
+    sharedState.memorySlots[size_t(slot)].write(snurk::captureSlotValues(rawValues), length);
+    updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true));
+}
+
+void SnurkProcessor::storeSlot(int slot)
+{
+    storeSlot(slot, snurk::storeLength(rawValues));
+}
+
+void SnurkProcessor::recallSlotToPanel(int slot)
+{
+    if (slot < 0 || slot >= snurk::kMemorySlots)
+        return;
+    snurk::SlotValues v {};
+    int length = 0;
+    if (!sharedState.memorySlots[size_t(slot)].read(v, length))
+        return;
+
+    snurk::SharedState::BulkWrite bulk(sharedState);
+    snurk::GestureWriter writer(*this);
+    using namespace snurk;
+    for (int n = 0; n < kSteps; ++n) {
+        const float* s = v.data() + n * kSlotValuesPerStep;
+        writer.setWithGesture(stepParam(n, stepA), s[slotValA]);
+        writer.setWithGesture(stepParam(n, stepB), s[slotValB]);
+        writer.setWithGesture(stepParam(n, stepC), s[slotValC]);
+        writer.setWithGesture(stepParam(n, stepSlap), s[slotValSlap]);
+        writer.setWithGesture(stepParam(n, stepTid), s[slotValTid]);
+        writer.setWithGesture(stepParam(n, stepOn), s[slotValOn] >= 0.5f ? 1.0f : 0.0f);
+        writer.setWithGesture(deepParam(deep::chance + n), s[slotValChance]);
+        writer.setWithGesture(deepParam(deep::ratchet + n), s[slotValRatchet]);
+        writer.setWithGesture(deepParam(deep::everyN + n), s[slotValEveryN]);
+        writer.setWithGesture(deepParam(deep::stepChannel + n), s[slotValChannel]);
+    }
+    writer.setWithGesture(pReset, length >= 12 ? 0.0f : float(length + 1));
+    writer.setWithGesture(pSlapPa, 1.0f);
+    writer.setWithGesture(pTidPa, 1.0f);
+    writer.setWithGesture(deepParam(deep::memory), 0.0f);
+    writer.setWithGesture(deepParam(deep::chain), 0.0f);
+}
+
 void SnurkProcessor::panic()
 {
-    GestureWriter writer(*this);
+    snurk::GestureWriter writer(*this);
     snurk::panicFromPanel(sharedState, writer);
 }
 

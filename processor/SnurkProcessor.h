@@ -36,6 +36,16 @@ public:
     double getEditorScale() const;
     void setEditorScale(double scale);
 
+    // Writes factory preset `index` (0 ... 1023) into the parameters as host
+    // changes; any other index changes nothing.
+    void applyFactoryPreset(int index);
+
+    // The MEMORY page: Store (with the loop the RESET cable makes, or a given
+    // length 1 ... 12) and recall of a slot (0 ... 7) onto the panel.
+    void storeSlot(int slot);
+    void storeSlot(int slot, int length);
+    void recallSlotToPanel(int slot);
+
     // PANIC from the panel; LEARN and CLEAR of the deep panel's MIDI page
     void panic();
     void learnParameter(int hostIndex);

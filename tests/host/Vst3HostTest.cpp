@@ -59,14 +59,17 @@ protected:
     }
 
     // the parameters the plug-in itself declares: the VST3 wrapper adds its own
-    // bypass parameter and the non-automatable parameters through which a
-    // VST3 host delivers MIDI controllers
+    // bypass parameter, a program parameter after them (the factory programs)
+    // and the non-automatable parameters through which a VST3 host delivers
+    // MIDI controllers
     static std::vector<juce::AudioProcessorParameter*> ownParameters(juce::AudioPluginInstance& p)
     {
         std::vector<juce::AudioProcessorParameter*> own;
         for (auto* param : p.getParameters())
             if (param->isAutomatable() && param != p.getBypassParameter())
                 own.push_back(param);
+        if (own.size() > 320 && own[320]->getName(100) == "Program")
+            own.erase(own.begin() + 320);
         return own;
     }
 
@@ -132,8 +135,11 @@ TEST_F(Vst3Host, ParametersNamesAndTexts)
     EXPECT_EQ(own[104]->getText(0.333f, 32), "33");      // DUTY
     EXPECT_EQ(own[96]->getCurrentValueAsText(), "b 3x12 KONTINUERLIGT");
 
+    ASSERT_EQ(p->getNumPrograms(), 1024);
     for (int i = 0; i < p->getNumPrograms(); ++i)
         EXPECT_FALSE(p->getProgramName(i).isEmpty()) << "program " << i;
+    EXPECT_EQ(p->getProgramName(0), juce::String::fromUTF8("MINIMAL \xc2\xb7 Dimbig grusan"));
+    EXPECT_EQ(p->getProgramName(1023), juce::String::fromUTF8("Orbit \xc2\xb7 Orbit / Sista turen II"));
 }
 
 TEST_F(Vst3Host, BlocksOfEverySizeAndRate)

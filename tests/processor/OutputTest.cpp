@@ -130,12 +130,15 @@ TEST(Output, TriggerAndMultipleTriggerNotes)
     EXPECT_EQ(count[40], 13);                           // the multiple trigger on every step and repeat
     for (const auto& e : trig) EXPECT_EQ(e.d2, 110);
 
-    // TRIG notes last at most 30 ms
+    // TRIG notes last at most 30 ms; the multiple trigger keeps DUTY's gate
     const auto offs = only(events(host), 0x80, 10);
     for (const auto& on : trig) {
         auto off = std::find_if(offs.begin(), offs.end(), [&](const Ev& o) { return o.d1 == on.d1 && o.t > on.t; });
         ASSERT_NE(off, offs.end());
-        EXPECT_LE(off->t - on.t, 1440);
+        if (on.d1 == 40)
+            EXPECT_EQ(off->t - on.t, on.t >= 66000 ? 1485 : 2970);   // halved by step 12's two ratchets
+        else
+            EXPECT_EQ(off->t - on.t, 1440);
     }
 }
 

@@ -35,6 +35,8 @@ TEST(RenderTool, ArgumentsAndErrors)
         { { "--bars", "2.5" }, "--bars" },
         { { "--block" }, "needs a value" },
         { { "--frobnicate" }, "unknown option" },
+        { { "--preset", "1024" }, "--preset" },
+        { { "--preset", "-1" }, "--preset" },
     };
     for (const Bad& b : bad) {
         Options x;
@@ -45,7 +47,8 @@ TEST(RenderTool, ArgumentsAndErrors)
     }
 
     const std::string help = usage();
-    for (const char* option : { "--tempo", "--bars", "--rate", "--block", "--state", "--set", "--out", "--help" })
+    for (const char* option : { "--tempo", "--bars", "--rate", "--block", "--state", "--set", "--out", "--help",
+                                "--preset", "--list-presets" })
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -126,4 +129,19 @@ TEST(RenderTool, StateFiles)
         EXPECT_NE(error.find(says), std::string::npos) << error;
     }
     dir.deleteRecursively();
+}
+
+TEST(RenderTool, FactoryPresets)
+{
+    const std::string list = presetList();
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n'), 1024);
+    EXPECT_NE(list.find("20  ELECTRO \xc2\xb7 Kraftverk\n"), std::string::npos);
+
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseArguments({ "--preset", "28", "--bars", "2" }, o, error)) << error;
+    EXPECT_EQ(o.preset, 28);
+    Result r;
+    ASSERT_TRUE(render(o, r, error)) << error;
+    EXPECT_EQ(r.notesPerOutput[0], 12);          // "En gång": one pass, then the run ends
 }

@@ -19,6 +19,10 @@ int main(int argc, char** argv)
         std::cout << snurk::render::usage();
         return 0;
     }
+    if (options.listPresets) {
+        std::cout << snurk::render::presetList();
+        return 0;
+    }
 
     juce::ScopedJuceInitialiser_GUI juce;
     snurk::render::Result result;

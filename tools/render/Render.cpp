@@ -1,5 +1,6 @@
 #include "Render.h"
 
+#include "presets/FactoryPresets.h"
 #include "processor/ParameterCatalogue.h"
 #include "processor/SnurkProcessor.h"
 
@@ -59,10 +60,20 @@ std::string usage()
            "  --rate HZ         sample rate, 8000 to 384000 (default 48000)\n"
            "  --block N         block size in samples, 1 to 8192 (default 512)\n"
            "  --state FILE      start from a saved plug-in state (a bank .snurk file)\n"
+           "  --preset N        apply factory preset N, 0 to 1023 (after --state, before --set)\n"
+           "  --list-presets    print the 1024 factory presets with their numbers and stop\n"
            "  --set ID=VALUE    set a parameter to a value in its own range, e.g. --set speed=0.5,\n"
            "                    --set mode=4, --set sn2_18=3; may be given many times\n"
            "  --out FILE        the MIDI file to write (default snurk-render.mid)\n"
            "  --help            show this text\n";
+}
+
+std::string presetList()
+{
+    std::string out;
+    for (int i = 0; i < kFactoryPresets; ++i)
+        out += std::to_string(i) + "  " + factoryProgramName(i) + "\n";
+    return out;
 }
 
 bool parseArguments(const std::vector<std::string>& args, Options& o, std::string& error)
@@ -73,8 +84,12 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
             o.help = true;
             continue;
         }
+        if (a == "--list-presets") {
+            o.listPresets = true;
+            continue;
+        }
         const bool takesValue = a == "--tempo" || a == "--bars" || a == "--rate" || a == "--block" || a == "--state"
-                                || a == "--set" || a == "--out";
+                                || a == "--set" || a == "--out" || a == "--preset";
         if (!takesValue) {
             error = "unknown option '" + a + "' (see --help)";
             return false;
@@ -112,6 +127,12 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
             o.blockSize = whole;
         } else if (a == "--state") {
             o.stateFile = v;
+        } else if (a == "--preset") {
+            if (!parseInteger(v, whole) || whole < 0 || whole >= kFactoryPresets) {
+                error = "--preset must be a factory preset number from 0 to 1023, not '" + v + "'";
+                return false;
+            }
+            o.preset = whole;
         } else if (a == "--out") {
             o.outFile = v;
         } else {
@@ -162,6 +183,8 @@ bool render(const Options& o, Result& result, std::string& error)
         }
         processor.setStateInformation(data.getData(), int(data.getSize()));
     }
+    if (o.preset >= 0)
+        processor.applyFactoryPreset(o.preset);
     for (const auto& [id, value] : o.sets) {
         auto* p = processor.parameters().getParameter(juce::String(id));
         if (p == nullptr) {

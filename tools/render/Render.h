@@ -18,6 +18,8 @@ struct Options {
     double sampleRate = 48000.0;
     int blockSize = 512;
     std::string stateFile;                               // a saved plug-in state, optional
+    int preset = -1;                                     // a factory preset, applied after the state
+    bool listPresets = false;
     std::vector<std::pair<std::string, float>> sets;     // parameter id, value in its own range
     std::string outFile = "snurk-render.mid";
     bool help = false;
@@ -27,6 +29,9 @@ struct Options {
 bool parseArguments(const std::vector<std::string>& args, Options& options, std::string& error);
 
 std::string usage();
+
+// One line per factory preset: its index and program name.
+std::string presetList();
 
 struct TimedEvent {
     int64_t sample;

@@ -1,0 +1,293 @@
+// The saved state: what a fresh instance writes, what comes back, and how
+// foreign, old and damaged data is handled.
+
+#include "host/HostFixture.h"
+
+#include "presets/MemorySlots.h"
+#include "processor/ParameterCatalogue.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <random>
+
+using namespace snurk;
+using namespace snurk::test;
+
+namespace {
+
+juce::MemoryBlock save(SnurkProcessor& p)
+{
+    juce::MemoryBlock b;
+    p.getStateInformation(b);
+    return b;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf(const juce::MemoryBlock& b)
+{
+    return juce::AudioProcessor::getXmlFromBinary(b.getData(), int(b.getSize()));
+}
+
+juce::MemoryBlock wrap(const juce::XmlElement& xml)
+{
+    juce::MemoryBlock b;
+    juce::AudioProcessor::copyXmlToBinary(xml, b);
+    return b;
+}
+
+void restore(SnurkProcessor& p, const juce::MemoryBlock& b) { p.setStateInformation(b.getData(), int(b.getSize())); }
+
+void setValue(SnurkProcessor& p, const char* id, float v)
+{
+    auto* param = p.parameters().getParameter(id);
+    param->setValueNotifyingHost(param->convertTo0to1(v));
+}
+
+float value(SnurkProcessor& p, const char* id) { return p.parameters().getRawParameterValue(id)->load(); }
+
+SlotValues patternedSlot(float offset)
+{
+    SlotValues v {};
+    for (int i = 0; i < kSlotValues; ++i)
+        v[size_t(i)] = i % 10 >= 6 ? float((i * 7) % 16 + 1) : std::fmod(0.123456789f * float(i + 1) + offset, 1.0f);
+    return v;
+}
+
+std::vector<float> allValues(SnurkProcessor& p)
+{
+    std::vector<float> out;
+    for (auto* param : p.getParameters())
+        out.push_back(param->getValue());
+    return out;
+}
+
+} // namespace
+
+TEST(State, AFreshInstanceSaves)
+{
+    SnurkProcessor p;
+    const auto xml = xmlOf(save(p));
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(xml->getTagName(), "SNURK");
+    EXPECT_EQ(xml->getStringAttribute("presetIndex"), "-1");
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(xml->getStringAttribute("memory" + juce::String(i)), "0");
+    juce::StringArray map;
+    map.addTokens(xml->getStringAttribute("ccMapping"), ",", "");
+    ASSERT_EQ(map.size(), 128);
+    for (const auto& entry : map)
+        EXPECT_EQ(entry, "-1");
+    EXPECT_FALSE(xml->hasAttribute("skala"));
+    EXPECT_EQ(xml->getNumChildElements(), 320);
+    EXPECT_NE(xml->getChildByAttribute("id", "sn2_180"), nullptr);
+    EXPECT_NE(xml->getChildByAttribute("id", "a1"), nullptr);
+
+    // the envelope: magic "VC2!", the text length, the text and a zero byte
+    const auto bytes = save(p);
+    const auto* d = static_cast<const uint8_t*>(bytes.getData());
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(d), 4), "VC2!");
+    const uint32_t length = uint32_t(d[4]) | uint32_t(d[5]) << 8 | uint32_t(d[6]) << 16 | uint32_t(d[7]) << 24;
+    EXPECT_EQ(size_t(length) + 9, bytes.getSize());
+    EXPECT_EQ(d[bytes.getSize() - 1], 0);
+}
+
+TEST(State, RoundTripKeepsSlotsAndMap)
+{
+    SnurkProcessor a;
+    setValue(a, "c4", 0.31f);
+    setValue(a, "sn2_134", 5.0f);
+    a.shared().memorySlots[2].write(patternedSlot(0.0f), 7);
+    a.shared().memorySlots[7].write(patternedSlot(0.5f), 12);
+    a.shared().ccMap[0].store(319);
+    a.shared().ccMap[127].store(0);
+    a.currentPresetIndex = 17;
+    a.setEditorScale(1.3);
+    const auto saved = save(a);
+
+    SnurkProcessor b;
+    restore(b, saved);
+    EXPECT_EQ(allValues(b), allValues(a));
+    EXPECT_EQ(b.currentPresetIndex, 17);
+    EXPECT_DOUBLE_EQ(b.getEditorScale(), 1.3);
+    for (int c = 0; c < 128; ++c)
+        EXPECT_EQ(b.shared().ccMap[size_t(c)].load(), a.shared().ccMap[size_t(c)].load());
+    for (int slot : { 2, 7 }) {
+        SlotValues original {}, back {};
+        int la = 0, lb = 0;
+        ASSERT_TRUE(a.shared().memorySlots[size_t(slot)].read(original, la));
+        ASSERT_TRUE(b.shared().memorySlots[size_t(slot)].read(back, lb));
+        EXPECT_EQ(la, lb);
+        for (int i = 0; i < kSlotValues; ++i)
+            EXPECT_NEAR(back[size_t(i)], original[size_t(i)], 0.5e-8 + 1e-7 * std::fabs(original[size_t(i)])) << i;
+    }
+    SlotValues none {};
+    int length = -1;
+    EXPECT_FALSE(b.shared().memorySlots[0].read(none, length));
+    // a second save writes the same text
+    EXPECT_EQ(xmlOf(save(b))->getStringAttribute("memory2"), xmlOf(saved)->getStringAttribute("memory2"));
+    EXPECT_TRUE(xmlOf(saved)->getStringAttribute("memory2").startsWith("7,"));
+}
+
+TEST(State, SlotTextHasEightPlaces)
+{
+    SnurkProcessor p;
+    SlotValues v {};
+    v[0] = 0.5f;
+    v[7] = 8.0f;
+    p.shared().memorySlots[0].write(v, 3);
+    const juce::String text = xmlOf(save(p))->getStringAttribute("memory0");
+    juce::StringArray tokens;
+    tokens.addTokens(text, ",", "");
+    ASSERT_EQ(tokens.size(), 121);
+    EXPECT_EQ(tokens[0], "3");
+    EXPECT_EQ(tokens[1], "0.50000000");
+    EXPECT_EQ(tokens[8], "8.00000000");
+    EXPECT_EQ(tokens[2], "0.00000000");
+}
+
+TEST(State, OldStatesGetDeepDefaults)
+{
+    SnurkProcessor old;
+    setValue(old, "a2", 0.9f);
+    auto xml = xmlOf(save(old));
+    for (int i = xml->getNumChildElements(); --i >= 0;)
+        if (xml->getChildElement(i)->getStringAttribute("id").startsWith("sn2_"))
+            xml->removeChildElement(xml->getChildElement(i), true);
+    ASSERT_EQ(xml->getNumChildElements(), 139);
+
+    SnurkProcessor p;
+    setValue(p, "sn2_15", 400.0f);
+    setValue(p, "sn2_122", 5.0f);
+    restore(p, wrap(*xml));
+    EXPECT_FLOAT_EQ(value(p, "a2"), 0.9f);
+    EXPECT_EQ(value(p, "sn2_15"), 1.0f);
+    EXPECT_EQ(value(p, "sn2_122"), -1.0f);
+    EXPECT_EQ(value(p, "sn2_152"), 50.0f);
+}
+
+TEST(State, DamagedAttributes)
+{
+    SnurkProcessor source;
+    source.shared().memorySlots[3].write(patternedSlot(0.2f), 9);
+    auto xml = xmlOf(save(source));
+
+    // slot D with 120 items, slot A with "nan" and a ratchet of 250
+    juce::StringArray d;
+    d.addTokens(xml->getStringAttribute("memory3"), ",", "");
+    d.remove(120);
+    xml->setAttribute("memory3", d.joinIntoString(","));
+    juce::StringArray a;
+    a.add("12");
+    for (int i = 0; i < 120; ++i)
+        a.add(i == 0 ? "nan" : (i == 7 ? "250" : (i == 1 ? "7.5" : "0.25")));
+    xml->setAttribute("memory0", a.joinIntoString(","));
+    // controller map entries "400" and "-7"
+    juce::StringArray map;
+    for (int i = 0; i < 128; ++i) map.add(i == 0 ? "400" : (i == 1 ? "-7" : "3"));
+    xml->setAttribute("ccMapping", map.joinIntoString(","));
+    xml->setAttribute("presetIndex", "5000");
+    xml->getChildByAttribute("id", "speed")->setAttribute("value", "nan");
+    xml->getChildByAttribute("id", "duty")->setAttribute("value", "7");           // held to the range
+    xml->getChildByAttribute("id", "grund")->setAttribute("value", "-40");
+
+    SnurkProcessor p;
+    setValue(p, "speed", 0.3f);
+    restore(p, wrap(*xml));
+    SlotValues v {};
+    int length = 0;
+    EXPECT_FALSE(p.shared().memorySlots[3].read(v, length));                      // slot D loads empty
+    ASSERT_TRUE(p.shared().memorySlots[0].read(v, length));
+    EXPECT_EQ(length, 12);
+    EXPECT_EQ(v[0], 0.0f);                                                        // "nan" becomes 0
+    EXPECT_EQ(v[1], 1.0f);                                                        // a knob held to 0 ... 1
+    EXPECT_EQ(v[7], 100.0f);                                                      // a ratchet held to 100
+    EXPECT_EQ(p.shared().ccMap[0].load(), 319);
+    EXPECT_EQ(p.shared().ccMap[1].load(), -1);
+    EXPECT_EQ(p.currentPresetIndex, p.getNumPrograms() - 1);
+    EXPECT_FLOAT_EQ(value(p, "speed"), 0.3f);                                     // not a number: untouched
+    EXPECT_EQ(value(p, "duty"), 1.0f);
+    EXPECT_EQ(value(p, "grund"), 24.0f);
+
+    // a map with the wrong count clears every entry; a missing index gives -1
+    xml->setAttribute("ccMapping", "1,2,3");
+    xml->removeAttribute("presetIndex");
+    restore(p, wrap(*xml));
+    for (auto& e : p.shared().ccMap) EXPECT_EQ(e.load(), -1);
+    EXPECT_EQ(p.currentPresetIndex, -1);
+}
+
+TEST(State, NumbersDoNotDependOnTheLocale)
+{
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous != nullptr ? previous : "C";
+    if (std::setlocale(LC_ALL, "sv_SE.UTF-8") == nullptr && std::setlocale(LC_ALL, "sv_SE.utf8") == nullptr)
+        GTEST_SKIP() << "no Swedish locale on this machine (scripts/deps generates one)";
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);
+    EXPECT_STREQ(buffer, "0,5");                  // the locale really writes a decimal comma
+
+    SnurkProcessor a;
+    setValue(a, "b7", 0.123456f);
+    setValue(a, "lin", 3.75f);
+    a.shared().memorySlots[1].write(patternedSlot(0.1f), 5);
+    a.setEditorScale(1.15);
+    const auto state = save(a);
+    SnurkProcessor b;
+    restore(b, state);
+    std::setlocale(LC_ALL, saved.c_str());
+
+    EXPECT_EQ(allValues(b), allValues(a));
+    EXPECT_DOUBLE_EQ(b.getEditorScale(), 1.15);
+    EXPECT_EQ(xmlOf(save(b))->getStringAttribute("memory1"), xmlOf(state)->getStringAttribute("memory1"));
+    juce::StringArray tokens;
+    tokens.addTokens(xmlOf(state)->getStringAttribute("memory1"), ",", "");
+    EXPECT_EQ(tokens.size(), 121);                // no decimal commas in the numbers
+}
+
+TEST(State, RandomAndTruncatedBytesChangeNothing)
+{
+    SnurkProcessor p;
+    setValue(p, "a9", 0.77f);
+    p.shared().memorySlots[4].write(patternedSlot(0.3f), 4);
+    const auto good = save(p);
+    const auto before = allValues(p);
+    const auto beforeText = xmlOf(good)->toString();
+
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int> byte(0, 255);
+    auto tryBytes = [&](const std::vector<uint8_t>& bytes) {
+        p.setStateInformation(bytes.data(), int(bytes.size()));
+        EXPECT_EQ(p.shared().presetChangeCounter.load() % 2, 0u);
+    };
+    for (int round = 0; round < 300; ++round) {
+        std::vector<uint8_t> junk(size_t(rng() % 400));
+        for (auto& b : junk) b = uint8_t(byte(rng));
+        if (round % 2 == 0 && junk.size() >= 8) {            // with a plausible header
+            junk[0] = 'V'; junk[1] = 'C'; junk[2] = '2'; junk[3] = '!';
+            junk[4] = uint8_t(rng() % 256); junk[5] = uint8_t(rng() % 4); junk[6] = 0; junk[7] = uint8_t(round % 3 == 0 ? 0x80 : 0);
+        }
+        tryBytes(junk);
+    }
+    const auto* g = static_cast<const uint8_t*>(good.getData());
+    for (size_t cut = 0; cut + 20 < good.getSize(); cut += 97)
+        tryBytes(std::vector<uint8_t>(g, g + cut));
+    tryBytes({});
+    p.setStateInformation(nullptr, 0);
+
+    EXPECT_EQ(allValues(p), before);
+    EXPECT_EQ(xmlOf(save(p))->toString(), beforeText);
+}
+
+TEST(State, RestoringWhilePlayingStartsAgainFromStepOne)
+{
+    HostFixture host;                    // running on its own: START / STOP, not following a host
+    host.set("vard", 0.0f);
+    host.processor().shared().startStopRequest.store(1);
+    host.run(6000 * 5 + 100, 512);
+    EXPECT_EQ(host.processor().blockLoop().stepClock().step, 5);
+    const auto state = save(host.processor());
+    restore(host.processor(), state);
+    host.runBlock(64);
+    EXPECT_EQ(host.processor().blockLoop().stepClock().step, 0);
+    EXPECT_TRUE(host.processor().blockLoop().stepClock().running);
+}
