@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <set>
 #include <thread>
 
@@ -35,13 +36,13 @@ TEST(Concurrency, BlocksNeverSeeHalfABulkWrite)
                 f.set(deepParam(40), float(k % 100));
             }
             writes.fetch_add(1);
-            if (k % 4 == 0)
-                std::this_thread::yield();
+            if (k % 4 == 0)   // quiet moments in which blocks go through
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
     });
     int blocks = 0, mixed = 0;
     std::set<float> values;
-    while (blocks < 4000 || writes.load() < 200) {
+    while ((blocks < 4000 || writes.load() < 200 || values.size() < 3) && blocks < 2000000) {
         f.run(32);
         const auto& s = f.loop->snapshot();
         for (int step = 0; step < kSteps; ++step)
@@ -65,10 +66,12 @@ TEST(Concurrency, SlotsAreReadWholeOrNotAtAll)
         for (int k = 1; !done.load(); ++k) {
             v.fill(float(k));
             slot.write(v, 1 + k % 12);
+            if (k % 8 == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
         }
     });
     int whole = 0, torn = 0;
-    for (int i = 0; i < 200000 && (whole < 1000 || i < 20000); ++i) {
+    for (int i = 0; i < 20000000 && (whole < 1000 || i < 20000); ++i) {
         SlotValues v {};
         int length = 0;
         if (!slot.read(v, length))
