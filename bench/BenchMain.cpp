@@ -3,6 +3,8 @@
 
 #include "Bars.h"
 
+#include "../tests/host/TempHome.h"
+
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
@@ -113,6 +115,7 @@ int main(int argc, char** argv)
     }
     argc = kept;
 
+    snurk::test::TempHome home;   // processors create their files here, not in the user's folders
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -2,10 +2,15 @@
 
 #include "Bars.h"
 
+#include "presets/ClipExport.h"
 #include "presets/FactoryPresets.h"
+#include "presets/NavLink.h"
+#include "presets/Platform.h"
 #include "processor/SnurkProcessor.h"
 
 #include <benchmark/benchmark.h>
+
+#include <chrono>
 
 namespace {
 
@@ -56,5 +61,36 @@ void restoreState(benchmark::State& state)
 }
 BENCHMARK(restoreState)->Unit(benchmark::kMicrosecond);
 SNURK_BAR(restoreState, 3e6, snurk::bench::Per::Iteration, "restoring a state under 3 ms");
+
+// one block's read of the song-section record, the wall clock included
+void readNavRecord(benchmark::State& state)
+{
+    alignas(8) uint8_t record[snurk::kNavRecordSize];
+    snurk::initialNavRecord(record);
+    snurk::publishNavRecord(record, 3, 0.8f, snurk::wallClockMillis());
+    const snurk::DeepValues deep = snurk::defaultDeepValues();
+    snurk::NavState nav;
+    for (auto _ : state) {
+        const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch()).count();
+        auto block = snurk::navForBlock(nav, true, record, now, 512.0 / 48000.0, deep);
+        benchmark::DoNotOptimize(block);
+    }
+}
+BENCHMARK(readNavRecord);
+SNURK_BAR(readNavRecord, 100.0, snurk::bench::Per::Iteration, "reading the song-section record under 100 ns");
+
+void exportFullRing(benchmark::State& state)
+{
+    snurk::ExportFifo fifo;
+    for (int i = 0; i < 32768; ++i)
+        fifo.push(snurk::ExportFifo::pack(i * 30, uint8_t(i % 2 ? 0x80 : 0x90), uint8_t(36 + i % 48), 100));
+    const juce::File file = snurk::temporaryFolder().getNonexistentChildFile("snurk-bench", ".mid");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(snurk::exportClip(fifo, file, 120.0));
+    file.deleteFile();
+}
+BENCHMARK(exportFullRing)->Unit(benchmark::kMillisecond);
+SNURK_BAR(exportFullRing, 20e6, snurk::bench::Per::Iteration, "exporting 32768 events under 20 ms");
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "processor/Clock.h"
 #include "processor/StepCore.h"
 
+#include <chrono>
 #include <cmath>
 
 #if defined(__SSE__) || defined(__x86_64__)
@@ -39,10 +40,17 @@ private:
     unsigned saved = 0;
 };
 
+int64_t systemMillis()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
 } // namespace
 
 BlockLoop::BlockLoop(const RawParameters& rawParams, SharedState& sharedState)
-    : raw(rawParams), shared(sharedState), deepValues(defaultDeepValues()), engineDeep(defaultDeepValues())
+    : raw(rawParams), shared(sharedState), deepValues(defaultDeepValues()), engineDeep(defaultDeepValues()),
+      wallClock(systemMillis)
 {
     // records start at their defaults (tempo 120, both lengths 12, step times 0.5,
     // SYNK on, CLOCK DEPTH 1, DUTY 0.5), not at the parameters' current values
@@ -302,7 +310,7 @@ void BlockLoop::logIncomingMidi(MidiPort& midi, int numSamples)
         heldNotes.fill(false);
 }
 
-void BlockLoop::outputConfiguration(MidiPort& midi)
+void BlockLoop::outputConfiguration(MidiPort& midi, int numSamples)
 {
     Writer out(*this, midi);
     if (lastRestart || lastChanged)
@@ -310,7 +318,12 @@ void BlockLoop::outputConfiguration(MidiPort& midi)
 
     OutputRouting next;
     buildOutputRouting(next, raw, keyTranspose, deepValues[deep::aNotesOnly] > 0);
-    // the song section's mute and level join here
+    const bool navOn = switchOn(raw[pNav]->load(std::memory_order_relaxed));
+    const NavBlock section = navForBlock(navState, navOn, navRecord, navOn && navRecord != nullptr ? wallClock() : 0,
+                                         double(numSamples) / clock.sampleRate, deepValues);
+    next.muted = section.mute;
+    next.level = section.levelFactor;
+    engine.mechanics().variation = section.variation;
 
     if (deepRoutingChanged)
         engine.releaseAll(0, out);
@@ -504,7 +517,7 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
     expectedPpq = position + double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
 
     stepRequestsAndGrid();
-    outputConfiguration(midi);
+    outputConfiguration(midi, numSamples);
     runSamples(numSamples, midi);
 
     exportFifo.baseTick += double(numSamples) * ticksPerSample;

@@ -10,6 +10,7 @@
 #include "processor/PanelSnapshot.h"
 #include "processor/SharedState.h"
 #include "processor/StepClock.h"
+#include "presets/NavLink.h"
 
 #include <array>
 #include <cstdint>
@@ -75,6 +76,14 @@ public:
     int transpose() const { return keyTranspose; }
     const std::array<bool, 128>& held() const { return heldNotes; }
 
+    // The mapped song-section record, or nullptr; set while audio is stopped.
+    void setNavRecord(const uint8_t* record) { navRecord = record; }
+    // Wall-clock milliseconds since 1970 for the record's freshness (tests may
+    // set their own clock).
+    using WallClock = int64_t (*)();
+    void setWallClock(WallClock clock) { wallClock = clock; }
+    const NavState& nav() const { return navState; }
+
     // Whether quiet samples pass at once (the stream is the same either way).
     void setFastForward(bool on) { fastForward = on; }
     int64_t quietSamplesSkipped() const { return samplesSkipped; }
@@ -97,7 +106,7 @@ private:
     void applyBlockOverlays();
     void chainAtBarTick(int sample, MidiWriter& out);
     void stepRequestsAndGrid();
-    void outputConfiguration(MidiPort&);
+    void outputConfiguration(MidiPort&, int numSamples);
     void runSamples(int numSamples, MidiPort&);
     void runSequencer(int sample, MidiWriter& out);
     int skipQuietSamples(int limit);
@@ -153,6 +162,11 @@ private:
     bool chainTick = false;
     ChainState chainState;
     DeepValues engineDeep;     // the deep values after memory and morph
+
+    // song-section link
+    const uint8_t* navRecord = nullptr;
+    WallClock wallClock;
+    NavState navState;
 
     // MIDI output
     OutputEngine engine;

@@ -1,7 +1,9 @@
 #include "processor/SnurkProcessor.h"
 
 #include "engine/DeepTable.h"
+#include "presets/ClipExport.h"
 #include "presets/FactoryPresets.h"
+#include "presets/Platform.h"
 #include "processor/GestureWriter.h"
 #include "processor/MidiInput.h"
 #include "processor/ParameterCatalogue.h"
@@ -82,11 +84,13 @@ SnurkProcessor::SnurkProcessor()
         rawValues[i] = apvts.getRawParameterValue(juce::String(catalogue[i].id));
     startTimer(20);
     snurk::factoryPresets();   // built here, at load, not when a menu first opens
+    ports.setReady(true);
 }
 
 SnurkProcessor::~SnurkProcessor()
 {
     stopTimer();
+    ports.close();
 }
 
 const juce::String SnurkProcessor::getName() const { return "SNURK"; }
@@ -98,6 +102,9 @@ void SnurkProcessor::prepareToPlay(double sampleRate, int)
     spareMidiBuffer.clear();
     spareMidiBuffer.ensureSize(36872);
     loop.prepare(sampleRate);
+    // the song-section file: opened once, retried at the next preparation
+    if (navLink.open(snurk::appDataFolder()))
+        loop.setNavRecord(navLink.record());
 }
 
 void SnurkProcessor::releaseResources()
@@ -232,7 +239,43 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 void SnurkProcessor::timerCallback()
 {
+    timerTick();
+}
+
+void SnurkProcessor::timerTick()
+{
     applyPendingInput();
+    updateClockPorts();
+}
+
+void SnurkProcessor::updateClockPorts()
+{
+    constexpr int kRetryTicks = 100;   // 2 s of 20 ms ticks
+    auto follow = [](bool wanted, bool open, int& retry, auto openDevice, auto closeDevice) {
+        if (!wanted) {
+            retry = 0;
+            if (open)
+                closeDevice();
+            return;
+        }
+        if (open || --retry > 0)
+            return;
+        if (!openDevice())
+            retry = kRetryTicks;
+    };
+    const auto row = [this](int r) { return snurk::truncated(rawValues[size_t(snurk::deepParam(r))]->load()) > 0; };
+    follow(row(snurk::deep::clockIn), ports.hasInput(), inputRetryTicks, [this] { return ports.openDefaultInput(); },
+           [this] { ports.closeInput(); });
+    follow(row(snurk::deep::clockOut), ports.hasOutput(), outputRetryTicks, [this] { return ports.openDefaultOutput(); },
+           [this] { ports.closeOutput(); });
+}
+
+juce::File SnurkProcessor::exportClip()
+{
+    const juce::File file = snurk::nextClipFile(snurk::temporaryFolder());
+    if (!snurk::exportClip(loop.fifo(), file, sharedState.publishedTempo.load()))
+        return {};
+    return file;
 }
 
 void SnurkProcessor::applyPendingInput()

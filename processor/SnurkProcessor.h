@@ -5,6 +5,8 @@
 #include "processor/BlockLoop.h"
 #include "processor/PanelSnapshot.h"
 #include "processor/SharedState.h"
+#include "engine/SnurkPorts.h"
+#include "presets/NavMap.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,10 +53,18 @@ public:
     void learnParameter(int hostIndex);
     void clearLearnedParameter(int hostIndex);
 
-    // What the 20 ms timer does: learned controller values and recorded notes.
+    // Writes what was played (the newest 32768 messages) to a new
+    // "SNURK.mid" / "SNURK (2).mid" ... in the temporary folder; returns the
+    // file, or File() when there was nothing to write or writing failed.
+    juce::File exportClip();
+
+    // What the 20 ms timer does: learned controller values and recorded notes,
+    // then the clock ports.
+    void timerTick();
     void applyPendingInput();
 
     juce::AudioProcessorValueTreeState& parameters() { return apvts; }
+    SnurkPorts& clockPorts() { return ports; }
     snurk::SharedState& shared() { return sharedState; }
     const snurk::BlockLoop& blockLoop() const { return loop; }
 
@@ -62,12 +72,19 @@ public:
 
 private:
     void timerCallback() override;
+    // Opens the default MIDI devices while "Clock in" / "Clock out" are on and
+    // closes them when switched off; a device that is missing is looked for
+    // again every two seconds, not on every tick.
+    void updateClockPorts();
 
     juce::AudioProcessorValueTreeState apvts;
     snurk::SharedState sharedState;
+    SnurkPorts ports { sharedState.ports };
+    int inputRetryTicks = 0, outputRetryTicks = 0;
     snurk::RawParameters rawValues {};
     snurk::BlockLoop loop;
     juce::MidiBuffer spareMidiBuffer;
+    snurk::NavMap navLink;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SnurkProcessor)
 };

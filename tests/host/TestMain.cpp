@@ -1,4 +1,8 @@
 // Test programs that use JUCE start its message manager once for the run.
+// They work in a home folder of their own, so nothing a test writes (the
+// song-section file, the bank, the settings file) lands in the real user's.
+
+#include "TempHome.h"
 
 #include <juce_events/juce_events.h>
 
@@ -6,7 +10,12 @@
 
 int main(int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    snurk::test::TempHome home;
+    int result = 0;
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        testing::InitGoogleTest(&argc, argv);
+        result = RUN_ALL_TESTS();
+    }
+    return result;
 }

@@ -1,0 +1,175 @@
+// The user bank's files: entries, the free-name search, loading with its size
+// limit, and the favourites file.
+
+#include "presets/Bank.h"
+
+#include "presets/FactoryPresets.h"
+#include "presets/Platform.h"
+
+#include <cstring>
+
+namespace snurk {
+
+namespace {
+
+const char* const kEntryExtension = ".snurk";
+const char* const kFavouritesFileName = "favorites.txt";
+
+// What is left of a typed name as a file name: trimmed, without the
+// characters file systems refuse, at most 128 characters.
+juce::String legalEntryName(const juce::String& typedName)
+{
+    return juce::File::createLegalFileName(typedName.trim()).trim();
+}
+
+// Writes `bytes` into `file`, which must be new: if another instance has put
+// something there since the name was chosen, nothing is written. A failed
+// write removes what it left behind.
+bool writeNewFile(const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    bool written = false;
+    {
+        juce::FileOutputStream out(file);
+        if (!out.openedOk() || out.getPosition() != 0)
+            return false;
+        written = bytes.getSize() == 0 || out.write(bytes.getData(), bytes.getSize());
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+    if (!written)
+        file.deleteFile();
+    return written;
+}
+
+juce::File favouritesFile() { return fileInFolder(bankFolder(), kFavouritesFileName); }
+
+// Lines separated by CR LF, LF or CR; a final line break ends the last line
+// rather than starting an empty one.
+juce::StringArray splitLines(juce::String text)
+{
+    text = text.replace("\r\n", "\n").replaceCharacter('\r', '\n');
+    if (text.endsWithChar('\n'))
+        text = text.dropLastCharacters(1);
+    juce::StringArray lines;
+    lines.addLines(text);
+    return lines;
+}
+
+void writeFavourites(const juce::StringArray& lines)
+{
+    if (!bankFolder().createDirectory().wasOk())
+        return;
+    // written as it is, without any line-ending conversion
+    favouritesFile().replaceWithText(lines.joinIntoString("\r\n"), false, false, nullptr);
+}
+
+} // namespace
+
+juce::File bankFolder() { return appDataFolder().getChildFile("Volthamn").getChildFile("SNURK").getChildFile("Bank"); }
+
+std::vector<BankEntry> listBank()
+{
+    std::vector<BankEntry> entries;
+    const auto folder = bankFolder();
+    if (!folder.isDirectory())
+        return entries;
+
+    const auto files = folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kEntryExtension);
+    for (int i = 0; i < files.size(); ++i) {
+        // the name before ".snurk"; for ".snurk" itself that is nothing (JUCE
+        // would call the whole of such a name the stem)
+        const auto fileName = files.getReference(i).getFileName();
+        if (!fileName.endsWith(kEntryExtension))
+            continue;
+        const auto name = fileName.dropLastCharacters(int(std::strlen(kEntryExtension)));
+        if (name.isNotEmpty())
+            entries.push_back({ i + 1, name });
+    }
+    return entries;
+}
+
+juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typedName)
+{
+    const auto name = legalEntryName(typedName);
+    if (name.isEmpty())
+        return {};
+
+    const auto folder = bankFolder();
+    if (!folder.createDirectory().wasOk())
+        return {};
+
+    const auto file = freeChildFile(folder, name, kEntryExtension);
+    if (file == juce::File())
+        return {};
+
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    if (!writeNewFile(file, state))
+        return {};
+    return file.getFileName();
+}
+
+bool loadBankEntry(SnurkProcessor& processor, const juce::String& displayName)
+{
+    if (displayName.isEmpty())
+        return false;
+    const auto file = fileInFolder(bankFolder(), displayName + kEntryExtension);
+    if (file == juce::File() || file.isSymbolicLink() || !file.existsAsFile())
+        return false;
+    if (file.getSize() >= kBankEntryLoadLimit)
+        return false;
+
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return false;
+    juce::MemoryBlock bytes;
+    // never more than the limit, even when the file has grown in the meantime
+    in.readIntoMemoryBlock(bytes, ssize_t(kBankEntryLoadLimit));
+    if (!in.getStatus().wasOk() || int64_t(bytes.getSize()) >= kBankEntryLoadLimit)
+        return false;
+
+    static const char nothing = 0;
+    const void* data = bytes.getSize() > 0 ? bytes.getData() : &nothing;
+    processor.setStateInformation(data, int(bytes.getSize()));
+    return true;
+}
+
+juce::StringArray readFavourites()
+{
+    const auto file = favouritesFile();
+    if (!file.existsAsFile())
+        return {};
+    return splitLines(file.loadFileAsString());
+}
+
+void toggleFavourite(SnurkProcessor& processor)
+{
+    const int index = processor.currentPresetIndex;
+    if (index < 0)
+        return;
+
+    const juce::String line(index);
+    auto lines = readFavourites();
+    if (lines.contains(line))
+        lines.removeString(line);
+    else
+        lines.add(line);
+    writeFavourites(lines);
+}
+
+std::vector<FactoryMatch> filterFactoryPresets(const juce::String& search, bool favouritesOnly)
+{
+    const auto favourites = favouritesOnly ? readFavourites() : juce::StringArray();
+    std::vector<FactoryMatch> matches;
+    for (int i = 0; i < kFactoryPresets; ++i) {
+        if (favouritesOnly && !favourites.contains(juce::String(i)))
+            continue;
+        const std::string name = factoryProgramName(i);
+        const auto text = juce::String::fromUTF8(name.data(), int(name.size()));
+        if (search.isEmpty() || text.containsIgnoreCase(search))
+            matches.push_back({ i + 1, text });
+    }
+    return matches;
+}
+
+} // namespace snurk

@@ -1,0 +1,46 @@
+#include "presets/NavMap.h"
+
+#include "presets/NavLink.h"
+
+#include <cstring>
+
+namespace snurk {
+
+juce::File NavMap::fileIn(const juce::File& appData)
+{
+    return appData.getChildFile("Volthamn").getChildFile("Nav").getChildFile("nav.map");
+}
+
+bool NavMap::open(const juce::File& appData)
+{
+    if (mapping != nullptr)
+        return true;
+    const juce::File file = fileIn(appData);
+    if (!file.getParentDirectory().createDirectory())
+        return false;
+    if (file.exists()) {
+        if (!file.existsAsFile() || file.getSize() != kNavRecordSize)
+            return false;   // not ours: left as it is
+    } else {
+        uint8_t fresh[kNavRecordSize];
+        initialNavRecord(fresh);
+        if (!file.replaceWithData(fresh, sizeof fresh))
+            return false;
+    }
+    auto mapped = std::make_unique<juce::MemoryMappedFile>(file, juce::MemoryMappedFile::readWrite, false);
+    if (mapped->getData() == nullptr || mapped->getSize() < size_t(kNavRecordSize))
+        return false;
+    uint32_t magic = 0;
+    std::memcpy(&magic, mapped->getData(), sizeof magic);
+    if (magic != kNavMagic)
+        return false;
+    mapping = std::move(mapped);
+    return true;
+}
+
+const uint8_t* NavMap::record() const
+{
+    return mapping != nullptr ? static_cast<const uint8_t*>(mapping->getData()) : nullptr;
+}
+
+} // namespace snurk

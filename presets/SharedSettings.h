@@ -1,0 +1,28 @@
+#pragma once
+// The settings file the Volthamn instruments share ("KRANHUSET.settings").
+// There is no long-lived settings object: every use opens the file, reads or
+// writes one value and closes it, so another process's last save is always
+// what the next use sees. Keys written by other programs are left as they are.
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+namespace snurk {
+
+// The options the file is opened with; where it lives follows from them
+// (Windows: %APPDATA%\Volthamn; Linux: ~/Volthamn; macOS:
+// ~/Library/Application Support/Volthamn).
+juce::PropertiesFile::Options sharedSettingsOptions();
+
+// A fresh PropertiesFile on the shared file, loaded from disk.
+std::unique_ptr<juce::PropertiesFile> openSharedSettings();
+
+// The value of `key`, or an empty text when the file or the key is missing.
+juce::String readSharedSetting(const juce::String& key);
+
+// Sets `key` and saves at once when that changed the file; a failed save is
+// not reported.
+void writeSharedSetting(const juce::String& key, const juce::String& value);
+
+} // namespace snurk
