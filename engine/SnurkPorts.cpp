@@ -149,6 +149,9 @@ void SnurkPorts::closeInput()
         input->stop();
         input.reset();
     }
+    // without an input there is no external tempo
+    clockInput.reset();
+    link.clockInTempo.store(0.0, std::memory_order_relaxed);
 }
 
 bool SnurkPorts::openDefaultOutput()

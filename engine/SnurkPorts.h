@@ -32,6 +32,8 @@ public:
 
     // firstByte: the message's status byte; timeStampSeconds: its arrival time.
     void handle(uint8_t firstByte, double timeStampSeconds);
+    // Forgets the last clock (a new input starts measuring afresh).
+    void reset() { lastClockTime = 0.0; }
 
 private:
     ClockPortLink& link;

@@ -22,25 +22,6 @@ juce::String legalEntryName(const juce::String& typedName)
     return juce::File::createLegalFileName(typedName.trim()).trim();
 }
 
-// Writes `bytes` into `file`, which must be new: if another instance has put
-// something there since the name was chosen, nothing is written. A failed
-// write removes what it left behind.
-bool writeNewFile(const juce::File& file, const juce::MemoryBlock& bytes)
-{
-    bool written = false;
-    {
-        juce::FileOutputStream out(file);
-        if (!out.openedOk() || out.getPosition() != 0)
-            return false;
-        written = bytes.getSize() == 0 || out.write(bytes.getData(), bytes.getSize());
-        out.flush();
-        written = written && out.getStatus().wasOk();
-    }
-    if (!written)
-        file.deleteFile();
-    return written;
-}
-
 juce::File favouritesFile() { return fileInFolder(bankFolder(), kFavouritesFileName); }
 
 // Lines separated by CR LF, LF or CR; a final line break ends the last line
@@ -79,14 +60,16 @@ std::vector<BankEntry> listBank()
         // the name before ".snurk"; for ".snurk" itself that is nothing (JUCE
         // would call the whole of such a name the stem)
         const auto fileName = files.getReference(i).getFileName();
-        if (!fileName.endsWith(kEntryExtension))
-            continue;
+        if (!fileName.endsWith(kEntryExtension) || files.getReference(i).isSymbolicLink())
+            continue;   // a link could lead out of the bank: not an entry
         const auto name = fileName.dropLastCharacters(int(std::strlen(kEntryExtension)));
         if (name.isNotEmpty())
             entries.push_back({ i + 1, name });
     }
     return entries;
 }
+
+juce::String bankEntryName(const juce::String& typedName) { return legalEntryName(typedName); }
 
 juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typedName)
 {
@@ -104,7 +87,7 @@ juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typ
 
     juce::MemoryBlock state;
     processor.getStateInformation(state);
-    if (!writeNewFile(file, state))
+    if (!writeNewFile(file, state.getData(), state.getSize()))
         return {};
     return file.getFileName();
 }

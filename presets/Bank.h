@@ -35,6 +35,11 @@ std::vector<BankEntry> listBank();
 // write failed. An existing file is never overwritten.
 juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typedName);
 
+// The name a typed name is saved under (trimmed, made legal); empty when
+// nothing is left, so that "nothing to save" and "saving failed" can be told
+// apart.
+juce::String bankEntryName(const juce::String& typedName);
+
 // Hands the bytes of the entry `displayName` to the processor's state
 // restore. False when the name is not a plain file name in the bank folder,
 // the file is missing, unreadable or too large; nothing changes then.

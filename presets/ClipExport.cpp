@@ -55,12 +55,12 @@ bool exportClip(const ExportFifo& fifo, const juce::File& file, double tempo)
     juce::MidiFile midi;
     midi.setTicksPerQuarterNote(960);
     midi.addTrack(track);
-    file.deleteFile();
-    juce::FileOutputStream out(file);
-    if (!out.openedOk() || !midi.writeTo(out, 0))
+    juce::MemoryOutputStream bytes;
+    if (!midi.writeTo(bytes, 0))
         return false;
-    out.flush();
-    return !out.getStatus().failed();
+    // a new file only, never through a link someone left in a shared folder
+    file.deleteFile();
+    return writeNewFile(file, bytes.getData(), bytes.getDataSize());
 }
 
 } // namespace snurk

@@ -1,6 +1,7 @@
 #include "presets/NavMap.h"
 
 #include "presets/NavLink.h"
+#include "presets/Platform.h"
 
 #include <cstring>
 
@@ -18,15 +19,14 @@ bool NavMap::open(const juce::File& appData)
     const juce::File file = fileIn(appData);
     if (!file.getParentDirectory().createDirectory())
         return false;
-    if (file.exists()) {
-        if (!file.existsAsFile() || file.getSize() != kNavRecordSize)
-            return false;   // not ours: left as it is
-    } else {
+    if (!file.exists()) {
+        // created only if nobody else created it meanwhile
         uint8_t fresh[kNavRecordSize];
         initialNavRecord(fresh);
-        if (!file.replaceWithData(fresh, sizeof fresh))
-            return false;
+        writeNewFile(file, fresh, sizeof fresh);
     }
+    if (!file.existsAsFile() || file.getSize() != kNavRecordSize)
+        return false;   // missing, or not ours: left as it is
     auto mapped = std::make_unique<juce::MemoryMappedFile>(file, juce::MemoryMappedFile::readWrite, false);
     if (mapped->getData() == nullptr || mapped->getSize() < size_t(kNavRecordSize))
         return false;

@@ -2,6 +2,12 @@
 
 #include "presets/Platform.h"
 
+#if !JUCE_WINDOWS
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 #include <clocale>
 #include <cstdlib>
 #include <string>
@@ -138,6 +144,40 @@ juce::File freeChildFile(const juce::File& folder, const juce::String& name, con
             return candidate;
     }
     return {};
+}
+
+
+bool writeNewFile(const juce::File& file, const void* data, size_t size)
+{
+#if JUCE_WINDOWS
+    if (isTaken(file) || !file.create().wasOk())
+        return false;
+    bool written = false;
+    {
+        juce::FileOutputStream out(file);
+        written = out.openedOk() && out.getPosition() == 0 && (size == 0 || out.write(data, size));
+        out.flush();
+        written = written && out.getStatus().wasOk();
+    }
+#else
+    // exclusive and not through a link: nobody else's file is touched
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    const auto* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size && written;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += n > 0 ? size_t(n) : 0;
+    }
+    written = ::close(fd) == 0 && written;
+#endif
+    if (!written)
+        file.deleteFile();
+    return written;
 }
 
 } // namespace snurk

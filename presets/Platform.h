@@ -49,4 +49,9 @@ bool isTaken(const juce::File& file);
 // file name.
 juce::File freeChildFile(const juce::File& folder, const juce::String& name, const juce::String& extension);
 
+// Creates `file`, which must not exist yet (not even as a link), and writes
+// `size` bytes into it. False when the file already existed or the write
+// failed; a failed write removes what it left.
+bool writeNewFile(const juce::File& file, const void* data, size_t size);
+
 } // namespace snurk

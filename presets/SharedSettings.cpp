@@ -34,6 +34,10 @@ juce::String readSharedSetting(const juce::String& key)
 void writeSharedSetting(const juce::String& key, const juce::String& value)
 {
     auto settings = openSharedSettings();
+    // a file that did not load (damaged, or half written by another program)
+    // is not overwritten with only this key
+    if (!settings->isValidFile())
+        return;
     settings->setValue(key, value);
     if (settings->needsToBeSaved())
         settings->save();

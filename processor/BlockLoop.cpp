@@ -195,10 +195,10 @@ void BlockLoop::chainAtBlockStart()
     if (candidate != chainState.effectiveSlot) {
         chainState.effectiveSlot = candidate;
         shared.publishedSlot.store(candidate, std::memory_order_relaxed);
+        slotChanged = true;                  // the engine starts afresh with the new slot
         if (!transportEvent && clock.running) {
             stopClock(clock);
             startClock(clock, panel);
-            slotChanged = true;
         }
     }
     chainState.wasRunning = clock.running;

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 namespace snurk {
 
@@ -62,10 +63,15 @@ struct SharedState {
         for (auto& v : recordPending) v.store(-1);
     }
 
+    // Bulk writers and slot writers take turns among themselves (a host may
+    // restore a state on its own thread while the panel stores a slot). The
+    // audio thread never takes this lock; it only reads the counters.
+    std::recursive_mutex writers;
+
     // One bulk write of parameters: the block loop drops any block that
     // overlaps it.
     struct BulkWrite {
-        explicit BulkWrite(SharedState& s) : shared(s)
+        explicit BulkWrite(SharedState& s) : shared(s), turn(s.writers)
         {
             shared.presetChangeCounter.fetch_add(1, std::memory_order_relaxed);
             // the odd count is seen before any value written after it
@@ -75,6 +81,7 @@ struct SharedState {
         BulkWrite(const BulkWrite&) = delete;
         BulkWrite& operator=(const BulkWrite&) = delete;
         SharedState& shared;
+        std::lock_guard<std::recursive_mutex> turn;
     };
 };
 

@@ -188,8 +188,10 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
 
     snurk::SharedState::BulkWrite bulk(sharedState);
 
-    const int preset = tree.hasProperty(kPresetIndex) ? int(tree.getProperty(kPresetIndex)) : -1;
-    currentPresetIndex = juce::jlimit(-1, getNumPrograms() - 1, preset);
+    const long long preset = tree.hasProperty(kPresetIndex)
+                                 ? snurk::leadingInteger(tree.getProperty(kPresetIndex).toString().toStdString())
+                                 : -1;
+    currentPresetIndex = int(juce::jlimit<long long>(-1, getNumPrograms() - 1, preset));
 
     for (int i = 0; i < snurk::kMemorySlots; ++i) {
         snurk::SlotValues values {};
@@ -202,14 +204,20 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
     snurk::parseControllerMap(tree.getProperty(kCcMapping).toString().toStdString(),
                               snurk::kNumParams, sharedState.ccMap);
 
-    // a value that is not a number leaves its parameter as it is
-    for (int i = tree.getNumChildren(); --i >= 0;) {
-        const auto child = tree.getChild(i);
-        if (child.hasType(kParamTag) && child.hasProperty(kValue) && !std::isfinite(double(child.getProperty(kValue))))
-            tree.removeChild(i, nullptr);
+    // a state saved before the deep parameters existed gets their defaults
+    const bool hasDeepValues = tree.getChildWithProperty(kId, "sn2_0").isValid();
+
+    // a parameter whose saved value is missing or not a number keeps its value
+    for (auto child : tree) {
+        if (!child.hasType(kParamTag))
+            continue;
+        if (child.hasProperty(kValue) && std::isfinite(double(child.getProperty(kValue))))
+            continue;
+        if (auto* p = apvts.getParameter(child.getProperty(kId).toString()))
+            child.setProperty(kValue, p->convertFrom0to1(p->getValue()), nullptr);
     }
 
-    if (!tree.getChildWithProperty(kId, "sn2_0").isValid()) {
+    if (!hasDeepValues) {
         for (int row = 0; row < snurk::kDeepRows; ++row) {
             juce::ValueTree child(kParamTag);
             child.setProperty(kId, "sn2_" + juce::String(row), nullptr);
@@ -289,7 +297,10 @@ void SnurkProcessor::storeSlot(int slot, int length)
 {
     if (slot < 0 || slot >= snurk::kMemorySlots || length < 1 || length > 12)
         return;
-    sharedState.memorySlots[size_t(slot)].write(snurk::captureSlotValues(rawValues), length);
+    {
+        std::lock_guard<std::recursive_mutex> turn(sharedState.writers);
+        sharedState.memorySlots[size_t(slot)].write(snurk::captureSlotValues(rawValues), length);
+    }
     updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true));
 }
 

@@ -4,6 +4,7 @@
 // user's bank and settings are never touched.
 
 #include "host/HostFixture.h"
+#include "host/TempHome.h"
 
 #include "presets/Bank.h"
 #include "presets/FactoryPresets.h"
@@ -32,58 +33,6 @@ using namespace snurk;
 
 namespace {
 
-// Sets an environment variable for the scope and puts the old value (or its
-// absence) back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* variableName, const juce::String& value) : name(variableName)
-    {
-        if (const char* old = std::getenv(name)) {
-            hadValue = true;
-            oldValue = old;
-        }
-        ::setenv(name, value.toRawUTF8(), 1);
-    }
-    ~ScopedVariable()
-    {
-        if (hadValue)
-            ::setenv(name, oldValue.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    bool hadValue = false;
-    std::string oldValue;
-};
-
-// A new, empty home folder for the scope; removed again at the end.
-class TempHome {
-public:
-    TempHome()
-        : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getChildFile("snurk-home-" + juce::Uuid().toString())),
-          created(folder.createDirectory().wasOk()),
-          home("HOME", folder.getFullPathName()),
-          config("XDG_CONFIG_HOME", folder.getChildFile(".config").getFullPathName())
-    {
-    }
-    ~TempHome()
-    {
-        if (created)
-            folder.deleteRecursively();
-    }
-
-    const juce::File folder;
-
-private:
-    const bool created;
-    ScopedVariable home, config;
-};
-
 // Every test here starts in its own empty home, which is also the working
 // folder (a path that escaped would land there, not in the source tree); the
 // body does not run unless the application data really lies inside it.
@@ -91,17 +40,18 @@ class Bank : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.folder.isDirectory());
-        ASSERT_TRUE(home.folder.setAsCurrentWorkingDirectory());
-        ASSERT_TRUE(appDataFolder().isAChildOf(home.folder)) << appDataFolder().getFullPathName();
-        ASSERT_TRUE(bankFolder().isAChildOf(home.folder));
-        ASSERT_TRUE(openSharedSettings()->getFile().isAChildOf(home.folder));
+        ASSERT_TRUE(homeFolder.isDirectory());
+        ASSERT_TRUE(homeFolder.setAsCurrentWorkingDirectory());
+        ASSERT_TRUE(appDataFolder().isAChildOf(homeFolder)) << appDataFolder().getFullPathName();
+        ASSERT_TRUE(bankFolder().isAChildOf(homeFolder));
+        ASSERT_TRUE(openSharedSettings()->getFile().isAChildOf(homeFolder));
     }
 
     void TearDown() override { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
 
     const juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    TempHome home;
+    snurk::test::TempHome home;
+    const juce::File homeFolder { juce::String(home.path) };
 };
 using BankFavourites = Bank;
 using BankFilter = Bank;
@@ -221,7 +171,7 @@ TEST_F(Bank, FolderLiesInTheApplicationDataAndAppearsWithTheFirstEntry)
 {
     EXPECT_EQ(bankFolder(), appDataFolder().getChildFile("Volthamn").getChildFile("SNURK").getChildFile("Bank"));
 #if JUCE_LINUX
-    EXPECT_EQ(bankFolder(), home.folder.getChildFile(".config/Volthamn/SNURK/Bank"));
+    EXPECT_EQ(bankFolder(), homeFolder.getChildFile(".config/Volthamn/SNURK/Bank"));
 #endif
     EXPECT_FALSE(bankFolder().exists());
     EXPECT_TRUE(listBank().empty());
@@ -284,7 +234,7 @@ TEST_F(Bank, TypedNamesBecomeLegalFileNamesInsideTheBank)
         ASSERT_EQ(fileNamesIn(bankFolder()), std::vector<juce::String> { c.written });
         EXPECT_EQ(bytesOf(bankFolder().findChildFiles(juce::File::findFiles, false)[0]), state);
         // nothing beside the bank, not even in the working folder (the home)
-        EXPECT_EQ(fileNamesIn(home.folder), std::vector<juce::String> { ".config" });
+        EXPECT_EQ(fileNamesIn(homeFolder), std::vector<juce::String> { ".config" });
         EXPECT_EQ(fileNamesIn(bankFolder().getParentDirectory()), std::vector<juce::String> { "Bank" });
     }
 }
@@ -321,7 +271,7 @@ TEST_F(Bank, ExistingFilesAreNeverOverwritten)
 #if JUCE_LINUX
     // a link that points nowhere counts as taken: writing through it would
     // create a file outside the bank
-    const auto target = home.folder.getChildFile("target.snurk");
+    const auto target = homeFolder.getChildFile("target.snurk");
     ASSERT_TRUE(target.createSymbolicLink(folder.getChildFile("Min loop (3).snurk"), false));
 #endif
     SnurkProcessor p;
@@ -457,10 +407,10 @@ TEST_F(Bank, NamesNeverReachFilesOutsideTheBank)
     // states a careless join of folder and name would find
     writeFile(snurk.getChildFile("Ute.snurk"), foreign);                        // "../Ute"
     writeFile(snurk.getParentDirectory().getChildFile("SNURK.snurk"), foreign); // "..", extension added after
-    writeFile(home.folder.getChildFile("Ute.snurk"), foreign);                  // "~/Ute", "../../../../Ute"
+    writeFile(homeFolder.getChildFile("Ute.snurk"), foreign);                  // "~/Ute", "../../../../Ute"
     writeFile(bank.getChildFile("Mapp").getChildFile("Inre.snurk"), foreign);   // "Mapp/Inre"
 #if JUCE_LINUX
-    ASSERT_TRUE(home.folder.getChildFile("Ute.snurk").createSymbolicLink(bank.getChildFile("Lank.snurk"), false));
+    ASSERT_TRUE(homeFolder.getChildFile("Ute.snurk").createSymbolicLink(bank.getChildFile("Lank.snurk"), false));
 #endif
     SnurkProcessor own;
     ASSERT_EQ(saveNewBankEntry(own, "Inne"), "Inne.snurk");
@@ -469,7 +419,7 @@ TEST_F(Bank, NamesNeverReachFilesOutsideTheBank)
 
     const juce::String names[] = {
         "..", "../Ute", "..\\Ute", "./../Ute", "../../../../Ute", "~/Ute", "~",
-        home.folder.getChildFile("Ute").getFullPathName(), "Mapp/Inre", "Mapp\\Inre", "/Inne", "Lank",
+        homeFolder.getChildFile("Ute").getFullPathName(), "Mapp/Inre", "Mapp\\Inre", "/Inne", "Lank",
     };
     SnurkProcessor p;
     const auto before = stateOf(p);
@@ -481,7 +431,7 @@ TEST_F(Bank, NamesNeverReachFilesOutsideTheBank)
     EXPECT_TRUE(loadBankEntry(p, "Inne"));
     EXPECT_TRUE(loadBankEntry(p, "~Tilde"));
     EXPECT_EQ(p.currentPresetIndex, -1);
-    EXPECT_EQ(fileNamesIn(home.folder), (std::vector<juce::String> { ".config", "Ute.snurk" }));
+    EXPECT_EQ(fileNamesIn(homeFolder), (std::vector<juce::String> { ".config", "Ute.snurk" }));
 }
 
 // ---------------------------------------------------------------------------
@@ -640,7 +590,7 @@ TEST_F(Settings, OpensWithTheFamilyOptions)
     EXPECT_EQ(file.getFileName(), "KRANHUSET.settings");
     EXPECT_EQ(file, options.getDefaultFile());
 #if JUCE_LINUX
-    EXPECT_EQ(file, home.folder.getChildFile("Volthamn").getChildFile("KRANHUSET.settings"));
+    EXPECT_EQ(file, homeFolder.getChildFile("Volthamn").getChildFile("KRANHUSET.settings"));
 #endif
     writeSharedSetting("sprak", "en");
     EXPECT_TRUE(file.existsAsFile());
@@ -690,6 +640,11 @@ TEST_F(Settings, EveryUseReadsTheFileAfresh)
 
     writeFile(file, bytesOf("this is no settings file"));
     EXPECT_EQ(readSharedSetting("sprak"), "");
+
+    // a file that does not load (half written by another program) is left as
+    // it is rather than replaced by this one key
+    writeSharedSetting("sprak", "en");
+    EXPECT_EQ(file.loadFileAsString(), "this is no settings file");
 }
 
 // ---------------------------------------------------------------------------
@@ -697,23 +652,24 @@ TEST_F(Settings, EveryUseReadsTheFileAfresh)
 
 TEST_F(Platform, FoldersAreDerivedAtEveryCall)
 {
-    EXPECT_TRUE(appDataFolder().isAChildOf(home.folder));
+    EXPECT_TRUE(appDataFolder().isAChildOf(homeFolder));
     {
-        TempHome other;
-        EXPECT_TRUE(appDataFolder().isAChildOf(other.folder));
-        EXPECT_TRUE(bankFolder().isAChildOf(other.folder));
-        EXPECT_TRUE(openSharedSettings()->getFile().isAChildOf(other.folder));
+        snurk::test::TempHome other;
+        const juce::File otherFolder { juce::String(other.path) };
+        EXPECT_TRUE(appDataFolder().isAChildOf(otherFolder));
+        EXPECT_TRUE(bankFolder().isAChildOf(otherFolder));
+        EXPECT_TRUE(openSharedSettings()->getFile().isAChildOf(otherFolder));
 #if JUCE_LINUX
-        EXPECT_EQ(appDataFolder(), other.folder.getChildFile(".config"));
+        EXPECT_EQ(appDataFolder(), otherFolder.getChildFile(".config"));
 #endif
     }
-    EXPECT_TRUE(appDataFolder().isAChildOf(home.folder));
+    EXPECT_TRUE(appDataFolder().isAChildOf(homeFolder));
 
     EXPECT_TRUE(temporaryFolder().isDirectory());
 #if JUCE_LINUX
-    const auto tmp = home.folder.getChildFile("tmp");
+    const auto tmp = homeFolder.getChildFile("tmp");
     ASSERT_TRUE(tmp.createDirectory().wasOk());
-    ScopedVariable tmpdir("TMPDIR", tmp.getFullPathName());
+    snurk::test::ScopedVariable tmpdir("TMPDIR", tmp.getFullPathName().toStdString());
     EXPECT_EQ(temporaryFolder(), tmp);
 #endif
 }
@@ -747,7 +703,7 @@ TEST_F(Platform, UserLanguageIsTheLowerCaseIsoCode)
         }
         freelocale(available);
 
-        ScopedVariable lcAll("LC_ALL", c.locale);
+        snurk::test::ScopedVariable lcAll("LC_ALL", c.locale);
         const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
         EXPECT_EQ(userLanguage(), c.code);
         // the process's own locale is left as it was

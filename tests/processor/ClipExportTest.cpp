@@ -3,6 +3,7 @@
 #include "host/HostFixture.h"
 
 #include "presets/ClipExport.h"
+#include "presets/Platform.h"
 
 #include <gtest/gtest.h>
 
@@ -136,4 +137,23 @@ TEST(ClipExport, WhatTheInstrumentPlayed)
     EXPECT_EQ(notes, 8);
     ASSERT_EQ(onsets.size(), 8u);
     EXPECT_EQ(onsets[1] - onsets[0], 240.0);        // sixteenths at 960 ticks per quarter
+}
+
+TEST(ClipExport, NewFilesOnlyNeverThroughALink)
+{
+    TempFolder t;
+    const juce::File target = t.dir.getChildFile("someone-elses.txt");
+    ASSERT_TRUE(target.replaceWithText("keep me"));
+    const juce::File link = t.dir.getChildFile("SNURK.mid");
+    ASSERT_TRUE(target.createSymbolicLink(link, true));
+    EXPECT_FALSE(writeNewFile(link, "x", 1));                  // a link is taken
+    EXPECT_FALSE(writeNewFile(target, "x", 1));                // so is a file
+    EXPECT_EQ(target.loadFileAsString(), "keep me");
+    EXPECT_EQ(nextClipFile(t.dir).getFileName(), "SNURK (2).mid");
+
+    ExportFifo fifo;
+    log(fifo, 0, 0x90, 48, 100);
+    ASSERT_TRUE(exportClip(fifo, link, 120.0));                // the link itself is replaced
+    EXPECT_FALSE(link.isSymbolicLink());
+    EXPECT_EQ(target.loadFileAsString(), "keep me");
 }

@@ -225,3 +225,19 @@ TEST(Memory, VariationGate)
     }
     EXPECT_EQ(perBar, (std::vector<float> { 70, 0, 0, 0, 70, 0, 0, 0, 70 }));
 }
+
+TEST(Memory, ASlotChangeWhileStoppedStartsTheEngineAfresh)
+{
+    HostFixture h;
+    storeNote(h, 0, 5);
+    h.set("mode", 0.0f);                          // stepped by hand
+    for (int i = 0; i < 3; ++i) {
+        h.processor().shared().stepRequest.store(1);
+        h.runBlock(64);
+    }
+    EXPECT_EQ(h.processor().blockLoop().outputEngine().mechanics().stepCount, 3);
+    h.set("sn2_26", 1.0f);                        // Memory = A while stopped
+    h.runBlock(64);
+    EXPECT_EQ(h.processor().shared().publishedSlot.load(), 1);
+    EXPECT_EQ(h.processor().blockLoop().outputEngine().mechanics().stepCount, 0);
+}

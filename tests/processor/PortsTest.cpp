@@ -518,3 +518,17 @@ TEST(PortsObject, WithoutDevicesNothingOpensAndNothingFails)
     EXPECT_EQ(link.transportRequest.load(), 0);
     EXPECT_EQ(link.clockInTempo.load(), 0.0);
 }
+
+TEST(PortsObject, ClosingTheInputForgetsItsTempo)
+{
+    ClockPortLink link;
+    SnurkPorts ports(link);
+    for (int i = 0; i < 4; ++i) {
+        auto clock = juce::MidiMessage::midiClock();
+        clock.setTimeStamp(5.0 + i / 48.0);
+        ports.handleIncomingMidiMessage(nullptr, clock);
+    }
+    EXPECT_NEAR(link.clockInTempo.load(), 120.0, 1e-6);
+    ports.closeInput();
+    EXPECT_EQ(link.clockInTempo.load(), 0.0);
+}

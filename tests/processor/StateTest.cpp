@@ -291,3 +291,24 @@ TEST(State, RestoringWhilePlayingStartsAgainFromStepOne)
     EXPECT_EQ(host.processor().blockLoop().stepClock().step, 0);
     EXPECT_TRUE(host.processor().blockLoop().stepClock().running);
 }
+
+TEST(State, ValuesThatAreNotNumbersKeepTheirParameter)
+{
+    SnurkProcessor source;
+    setValue(source, "sn2_5", 3.0f);
+    setValue(source, "sn2_40", 20.0f);
+    auto xml = xmlOf(save(source));
+    xml->getChildByAttribute("id", "sn2_0")->setAttribute("value", "nan");   // not an old state for that
+    xml->getChildByAttribute("id", "a4")->removeAttribute("value");
+    xml->setAttribute("presetIndex", "3000000000");
+
+    SnurkProcessor p;
+    setValue(p, "sn2_0", 2.0f);
+    setValue(p, "a4", 0.2f);
+    restore(p, wrap(*xml));
+    EXPECT_EQ(value(p, "sn2_5"), 3.0f);
+    EXPECT_EQ(value(p, "sn2_40"), 20.0f);
+    EXPECT_EQ(value(p, "sn2_0"), 2.0f);
+    EXPECT_FLOAT_EQ(value(p, "a4"), 0.2f);
+    EXPECT_EQ(p.currentPresetIndex, 1023);
+}
