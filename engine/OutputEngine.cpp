@@ -12,14 +12,6 @@
 namespace snurk {
 namespace {
 
-inline int wrap12(int i)
-{
-    if (unsigned(i) < 12u)
-        return i;
-    if (unsigned(i) < 24u)
-        return i - 12;
-    return ((i % 12) + 12) % 12;
-}
 inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline uint8_t noteOnStatus(int channel) { return uint8_t(0x90 + channel - 1); }
 inline uint8_t noteOffStatus(int channel) { return uint8_t(0x80 + channel - 1); }
@@ -60,7 +52,7 @@ void OutputEngine::reset()
 
 int OutputEngine::channelFor(int output, int step, const OutputRouting& routing) const
 {
-    const int perStep = deepValues[size_t(deep::stepChannel + wrap12(step))];
+    const int perStep = deepValues[size_t(deep::stepChannel + knobOf(step))];
     if (perStep > 0)
         return std::min(perStep, 16);
     const int perOutput = deepValues[size_t(deep::outChannel + output)];
@@ -77,7 +69,7 @@ void OutputEngine::freeSlot(int i, int sample, MidiWriter& out)
     n = NoteSlot {};
 }
 
-void OutputEngine::releaseAll(int sample, MidiWriter& out)
+void OutputEngine::silence(int sample, MidiWriter& out)
 {
     for (int i = 0; i < kNoteSlots; ++i)
         if (noteSlots[size_t(i)].note >= 0)
@@ -90,29 +82,21 @@ void OutputEngine::releaseAll(int sample, MidiWriter& out)
     }
     if (portamentoValue > 0 && portamentoChannel >= 1)
         out.write(controllerStatus(portamentoChannel), 65, 0, sample);
-    outputsActive = false;
-    lastValue.fill(-1);
     portamentoValue = -1;
+    // the receiver was re-centred: every value goes out again when rows move
+    lastValue.fill(-1);
+}
+
+void OutputEngine::releaseAll(int sample, MidiWriter& out)
+{
+    silence(sample, out);
+    outputsActive = false;
 }
 
 void OutputEngine::overloadCleanup(int sample, MidiWriter& out)
 {
-    for (int i = 0; i < kNoteSlots; ++i)
-        if (noteSlots[size_t(i)].note >= 0)
-            freeSlot(i, sample, out);
-    for (int ch = 0; ch < 16; ++ch) {
-        if (bent[size_t(ch)]) {
-            out.write(bendStatus(ch + 1), 0, 64, sample);
-            bent[size_t(ch)] = false;
-        }
-    }
-    if (portamentoValue > 0 && portamentoChannel >= 1) {
-        out.write(controllerStatus(portamentoChannel), 65, 0, sample);
-        portamentoValue = -1;
-        portamentoChannel = -1;
-    }
-    // the receiver was re-centred: send every value again when the block resumes
-    lastValue.fill(-1);
+    silence(sample, out);
+    portamentoChannel = -1;
 }
 
 void OutputEngine::releaseSwitchedOff(const PanelSnapshot& panel, const OutputRouting& routing, MidiWriter& out)
@@ -121,7 +105,7 @@ void OutputEngine::releaseSwitchedOff(const PanelSnapshot& panel, const OutputRo
         const NoteSlot& n = noteSlots[size_t(i)];
         if (n.note < 0)
             continue;
-        const int k = wrap12(n.step);
+        const int k = knobOf(n.step);
         if (!panel.stepOn[size_t(k)] || (i == slotTrig && !routing.trigger[size_t(k)]))
             freeSlot(i, 0, out);
     }
@@ -193,9 +177,9 @@ bool OutputEngine::processSample(int sample, StepClock& clock, const PanelSnapsh
         return trigger;
 
     // 7: the step each output stands on
-    const int kA = wrap12(clock.step);
-    const int kB = (panel.gearB != 0 && !isRow24(panel.mode)) ? wrap12(clock.posB) : kA;
-    const int kC = panel.gearC != 0 ? wrap12(clock.posC) : kA;
+    const int kA = knobOf(clock.step);
+    const int kB = (panel.gearB != 0 && !isRow24(panel.mode)) ? knobOf(clock.posB) : kA;
+    const int kC = panel.gearC != 0 ? knobOf(clock.posC) : kA;
 
     // 8: the per-step update on row A's step
     if (trigger) {
@@ -218,7 +202,7 @@ bool OutputEngine::processSample(int sample, StepClock& clock, const PanelSnapsh
     // 10: the note stage
     const bool noteStage = trigger || clock.newB || clock.newC;
     if (noteStage)
-        this->noteStage(sample, clock, panel, routing, heldNotes, trigger, longest(), out);
+        this->noteStage(sample, clock, panel, routing, heldNotes, trigger, longest(), kA, kB, kC, out);
 
     // 11: controllers
     ++refreshCounter;
@@ -262,7 +246,7 @@ int OutputEngine::quietSamples(const StepClock& clock, const PanelSnapshot& pane
     }
     if (outputsActive) {
         k = std::min<int64_t>(k, 63 - refreshCounter);
-        const int kA = wrap12(clock.step);
+        const int kA = knobOf(clock.step);
         const bool portamentoQuiet = portamentoChannels[size_t(kA)] == portamentoChannel
             && !(portamentoTarget != portamentoValue && (portamentoValue > 0 || portamentoWanted));
         if (!portamentoQuiet)
@@ -339,13 +323,10 @@ void OutputEngine::portamento(int kA, MidiWriter& out, int sample)
 
 void OutputEngine::noteStage(int sample, const StepClock& clock, const PanelSnapshot& panel,
                              const OutputRouting& routing, const std::array<bool, 128>& heldNotes,
-                             bool rowATriggered, int64_t maxLength, MidiWriter& out)
+                             bool rowATriggered, int64_t maxLength, int kA, int kB, int kC, MidiWriter& out)
 {
     const float range = panel.range5 ? 5.0f : 1.0f;
     const float fine = panel.fine ? 1.0f / 12.0f : 1.0f;
-    const int kA = wrap12(clock.step);
-    const int kB = (panel.gearB != 0 && !isRow24(panel.mode)) ? wrap12(clock.posB) : kA;
-    const int kC = panel.gearC != 0 ? wrap12(clock.posC) : kA;
     const int steps[6] = { kA, kB, kC, kA, kA, kA };
     const bool fires[6] = { rowATriggered, clock.newB, clock.newC, rowATriggered || clock.newB, rowATriggered, rowATriggered };
 

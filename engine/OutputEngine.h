@@ -96,7 +96,8 @@ private:
     };
 
     void noteStage(int sample, const StepClock& clock, const PanelSnapshot& panel, const OutputRouting& routing,
-                   const std::array<bool, 128>& heldNotes, bool rowATriggered, int64_t maxLength, MidiWriter& out);
+                   const std::array<bool, 128>& heldNotes, bool rowATriggered, int64_t maxLength, int kA, int kB,
+                   int kC, MidiWriter& out);
     void startNote(const NoteRequest& r, const PanelSnapshot& panel, int64_t maxLength, double sampleRate,
                    int sample, MidiWriter& out);
     void portamento(int kA, MidiWriter& out, int sample);
@@ -105,6 +106,8 @@ private:
     int occupiedSlots() const;
     int64_t longestNoteNow(const StepClock& clock, const PanelSnapshot& panel);
     void freeSlot(int i, int sample, MidiWriter& out);
+    // note-offs for every held slot, bends centred, portamento off
+    void silence(int sample, MidiWriter& out);
     int channelFor(int output, int step, const OutputRouting& routing) const;
 
     std::array<NoteSlot, kNoteSlots> noteSlots {};

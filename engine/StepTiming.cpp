@@ -28,7 +28,7 @@ double timeFactor(const PanelSnapshot& s, const std::array<float, kSteps>& timeC
 {
     if (s.grid || !s.timeOn)
         return 1.0;
-    const int k = ((stepIndex % 12) + 12) % 12;
+    const int k = knobOf(stepIndex);
     const double raw = rawFactor(s, timeCreep, k);
     if (!s.lockBar)
         return raw;
@@ -52,7 +52,7 @@ double triggerDelay(const PanelSnapshot& s, int stepIndex, bool manual)
 {
     if (manual || s.grid)
         return 0.0;
-    const int k = ((stepIndex % 12) + 12) % 12;
+    const int k = knobOf(stepIndex);
     const double drag = s.slapOn ? 0.45 * std::clamp(double(s.slap[size_t(k)]), 0.0, 1.0) : 0.0;
     const double swing = (stepIndex % 2 == 1) ? 0.44 * std::clamp(double(s.swing), 0.0, 1.0) : 0.0;
     return std::min(drag + swing, 0.89);
@@ -147,7 +147,7 @@ void computePlayFlags(std::array<bool, kSteps>& flags, const DeepValues& deep, i
 int ratchetCount(const DeepValues& deep, int k, float ratchetModulation, bool bounce, bool burst)
 {
     const long modulation = std::lround(7.0 * double(ratchetModulation));
-    const long count = long(deep[size_t(deep::ratchet + ((k % 12) + 12) % 12)]) + modulation + (bounce ? 1 : 0) + (burst ? 1 : 0);
+    const long count = long(deep[size_t(deep::ratchet + knobOf(k))]) + modulation + (bounce ? 1 : 0) + (burst ? 1 : 0);
     return int(std::clamp(count, 1L, 8L));
 }
 

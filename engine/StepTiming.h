@@ -21,6 +21,16 @@ inline bool isContinuous(int mode) { return mode % 3 == 1; }
 inline bool isRow24(int mode) { return mode >= 3; }
 inline int cycleLength(int mode) { return isRow24(mode) ? 24 : 12; }
 
+// The knob (0 ... 11) a step index stands on.
+inline int knobOf(int step)
+{
+    if (unsigned(step) < 12u)
+        return step;
+    if (unsigned(step) < 24u)
+        return step - 12;
+    return ((step % 12) + 12) % 12;
+}
+
 // The sequence length: the reset value minus one from 2 up, else 12 or 24.
 int sequenceLength(const PanelSnapshot& s);
 

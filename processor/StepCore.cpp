@@ -13,14 +13,6 @@ namespace {
 constexpr double kGearRatios[9] = { 1.0, 1.0, 0.75, 2.0 / 3.0, 0.5, 1.25, 4.0 / 3.0, 1.5, 2.0 };
 
 inline float bipolar(float v, bool range5) { return (v * 2.0f - 1.0f) * (range5 ? 5.0f : 1.0f); }
-inline int wrap12(int i)
-{
-    if (unsigned(i) < 12u)
-        return i;
-    if (unsigned(i) < 24u)
-        return i - 12;
-    return ((i % 12) + 12) % 12;
-}
 
 // Advances to the next step with wrap, RESET, KABEL skip and stop. Returns
 // whether a step happened (false: the run ended).
@@ -162,17 +154,17 @@ float rowAVoltage(const PanelSnapshot& s, const StepClock& c, int step)
         const int i = ((step % 24) + 24) % 24;
         return bipolar(i < 12 ? knobA(s, c, i) : knobB(s, c, i - 12), s.range5);
     }
-    return bipolar(knobA(s, c, wrap12(step)), s.range5);
+    return bipolar(knobA(s, c, knobOf(step)), s.range5);
 }
 
 int rowBIndex(const PanelSnapshot& s, const StepClock& c)
 {
-    return s.gearB == 0 ? wrap12(c.step) : wrap12(c.posB);
+    return s.gearB == 0 ? knobOf(c.step) : knobOf(c.posB);
 }
 
 int rowCIndex(const PanelSnapshot& s, const StepClock& c)
 {
-    return s.gearC == 0 ? wrap12(c.step) : wrap12(c.posC);
+    return s.gearC == 0 ? knobOf(c.step) : knobOf(c.posC);
 }
 
 float rowBVoltage(const PanelSnapshot& s, const StepClock& c)
@@ -313,7 +305,7 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
             c.step = c.pendingStep;
         }
         c.pendingStep = 0;
-        const int cable = s.cable[size_t(wrap12(c.step))];
+        const int cable = s.cable[size_t(knobOf(c.step))];
         if (cable == cableStartStop) {
             endRun(c);
             return false;
@@ -367,7 +359,7 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
         const double duty = std::clamp(double(s.duty), 0.0, 1.0);
         const double samples = (0.93 * duty + 0.03) * stepSeconds * c.sampleRate;
         c.gateLength = std::max<int64_t>(1, int64_t(samples));
-        c.gateLeft = s.stepOn[size_t(wrap12(c.step))] ? c.gateLength : 0;
+        c.gateLeft = s.stepOn[size_t(knobOf(c.step))] ? c.gateLength : 0;
     } else if (c.gateLeft > 0) {
         --c.gateLeft;
     }
