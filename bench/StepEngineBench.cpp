@@ -30,7 +30,6 @@ void advanceTenSeconds(benchmark::State& state)
     for (auto _ : state) {
         StepClock c;
         c.sampleRate = 48000.0;
-        c.invSampleRate = 1.0 / 48000.0;
         resetClock(c);
         updateGlide(c, s);
         startClock(c, s);

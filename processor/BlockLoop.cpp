@@ -59,7 +59,6 @@ BlockLoop::BlockLoop(const RawParameters& rawParams, SharedState& sharedState)
 void BlockLoop::prepare(double sampleRate)
 {
     clock.sampleRate = sampleRate > 0.0 && std::isfinite(sampleRate) ? sampleRate : 48000.0;
-    clock.invSampleRate = 1.0 / clock.sampleRate;
     keyTranspose = 0;
     swapSpareBuffer = true;
     resetClock(clock);

@@ -25,7 +25,6 @@ struct StepClock {
     double increment = 0.0;
     double rate = 0.0;          // step rate at the last increment update (no time factor, no multiplier)
     double factor = 1.0;        // time factor of the current step at that update
-    double invSampleRate = 1.0 / 48000.0;
     double triggerDelay = 0.0;
     bool running = false;
     bool started = false;

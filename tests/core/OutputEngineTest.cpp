@@ -25,7 +25,6 @@ TEST(OutputEngine, MutedMachineStandsStill)
     PanelSnapshot panel;
     StepClock clock;
     clock.sampleRate = 48000.0;
-    clock.invSampleRate = 1.0 / 48000.0;
     resetClock(clock);
     startClock(clock, panel);
     OutputRouting routing;

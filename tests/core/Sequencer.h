@@ -27,7 +27,6 @@ struct Sequencer {
     explicit Sequencer(double sampleRate = 48000.0)
     {
         c.sampleRate = sampleRate;
-        c.invSampleRate = 1.0 / sampleRate;
         resetClock(c);
     }
 
