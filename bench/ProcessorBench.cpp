@@ -1,5 +1,6 @@
 // Speed bars of the processor: construction and an idle block.
 
+#include "processor/OfflinePlayHead.h"
 #include "processor/SnurkProcessor.h"
 
 #include "Bars.h"
@@ -8,18 +9,8 @@
 
 namespace {
 
-class PlayHead final : public juce::AudioPlayHead {
-public:
-    double ppq = 0.0;
-    bool playing = true;
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm(120.0);
-        info.setPpqPosition(ppq);
-        info.setIsPlaying(playing);
-        return info;
-    }
+struct PlayHead : snurk::OfflinePlayHead {
+    PlayHead() { playing = true; }
 };
 
 void constructProcessor(benchmark::State& state)

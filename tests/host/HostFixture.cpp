@@ -6,19 +6,6 @@
 
 namespace snurk::test {
 
-juce::Optional<juce::AudioPlayHead::PositionInfo> FakePlayHead::getPosition() const
-{
-    if (!present)
-        return {};
-    PositionInfo info;
-    if (hasTempo)
-        info.setBpm(bpm);
-    if (hasPpq)
-        info.setPpqPosition(ppq);
-    info.setIsPlaying(playing);
-    return info;
-}
-
 HostFixture::HostFixture(double sampleRate, int maxBlock)
     : instance(std::make_unique<SnurkProcessor>())
 {

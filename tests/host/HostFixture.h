@@ -3,6 +3,7 @@
 // block size and sample rate, and the MIDI the instrument put out, stamped
 // with absolute sample positions.
 
+#include "processor/OfflinePlayHead.h"
 #include "processor/SnurkProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,17 +14,7 @@
 
 namespace snurk::test {
 
-class FakePlayHead final : public juce::AudioPlayHead {
-public:
-    bool present = true;        // false: the host gives no position at all
-    bool hasTempo = true;
-    bool hasPpq = true;
-    double bpm = 120.0;
-    double ppq = 0.0;
-    bool playing = false;
-
-    juce::Optional<PositionInfo> getPosition() const override;
-};
+using FakePlayHead = OfflinePlayHead;
 
 struct CapturedEvent {
     int64_t time;               // absolute sample position since the fixture started

@@ -1,6 +1,8 @@
 // Loads the built SNURK-DEMO.vst3 bundle through JUCE's own VST3 hosting and
 // checks what a host and the standard plug-in validators look at.
 
+#include "processor/OfflinePlayHead.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
@@ -13,21 +15,9 @@
 
 namespace {
 
-class HostPlayHead final : public juce::AudioPlayHead {
-public:
-    double bpm = 120.0;
-    double ppq = 0.0;
-    bool playing = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm(bpm);
-        info.setPpqPosition(ppq);
-        info.setIsPlaying(playing);
-        info.setTimeSignature(juce::AudioPlayHead::TimeSignature { 4, 4 });
-        return info;
-    }
+// a host that plays at 120 BPM unless told otherwise
+struct HostPlayHead : snurk::OfflinePlayHead {
+    HostPlayHead() { playing = true; }
 };
 
 class Vst3Host : public testing::Test {

@@ -1,6 +1,7 @@
 #include "Render.h"
 
 #include "presets/FactoryPresets.h"
+#include "processor/OfflinePlayHead.h"
 #include "processor/ParameterCatalogue.h"
 #include "processor/SnurkProcessor.h"
 
@@ -11,23 +12,6 @@
 
 namespace snurk::render {
 namespace {
-
-class Transport final : public juce::AudioPlayHead {
-public:
-    double bpm = 120.0;
-    double ppq = 0.0;
-    bool playing = true;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm(bpm);
-        info.setPpqPosition(ppq);
-        info.setIsPlaying(playing);
-        info.setTimeSignature(TimeSignature { 4, 4 });
-        return info;
-    }
-};
 
 bool parseNumber(const std::string& text, double& out)
 {
@@ -194,8 +178,9 @@ bool render(const Options& o, Result& result, std::string& error)
         p->setValueNotifyingHost(p->convertTo0to1(value));
     }
 
-    Transport transport;
+    OfflinePlayHead transport;
     transport.bpm = o.tempo;
+    transport.playing = true;
     processor.setPlayHead(&transport);
     processor.setRateAndBufferSizeDetails(o.sampleRate, o.blockSize);
     processor.prepareToPlay(o.sampleRate, o.blockSize);

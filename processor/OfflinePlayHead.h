@@ -1,0 +1,34 @@
+#pragma once
+// The play head an offline host gives the processor (the render tool, the
+// test fixtures, the benchmarks): tempo, position and play state as set, or
+// no position at all.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace snurk {
+
+class OfflinePlayHead : public juce::AudioPlayHead {
+public:
+    bool present = true;        // false: the host gives no position at all
+    bool hasTempo = true;
+    bool hasPpq = true;
+    double bpm = 120.0;
+    double ppq = 0.0;
+    bool playing = false;
+
+    juce::Optional<PositionInfo> getPosition() const override
+    {
+        if (!present)
+            return {};
+        PositionInfo info;
+        if (hasTempo)
+            info.setBpm(bpm);
+        if (hasPpq)
+            info.setPpqPosition(ppq);
+        info.setIsPlaying(playing);
+        info.setTimeSignature(TimeSignature { 4, 4 });
+        return info;
+    }
+};
+
+} // namespace snurk
