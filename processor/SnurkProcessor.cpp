@@ -12,6 +12,8 @@
 
 #include <cmath>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -207,13 +209,18 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
     // a state saved before the deep parameters existed gets their defaults
     const bool hasDeepValues = tree.getChildWithProperty(kId, "sn2_0").isValid();
 
-    // a parameter whose saved value is missing or not a number keeps its value
+    // a parameter whose saved value is missing or not a number keeps its
+    // value; every other one the state names ends up exactly at its saved value
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> saved;
     for (auto child : tree) {
         if (!child.hasType(kParamTag))
             continue;
-        if (child.hasProperty(kValue) && std::isfinite(double(child.getProperty(kValue))))
+        auto* p = apvts.getParameter(child.getProperty(kId).toString());
+        if (p == nullptr)
             continue;
-        if (auto* p = apvts.getParameter(child.getProperty(kId).toString()))
+        if (child.hasProperty(kValue) && std::isfinite(double(child.getProperty(kValue))))
+            saved.emplace_back(p, float(double(child.getProperty(kValue))));
+        else
             child.setProperty(kValue, p->convertFrom0to1(p->getValue()), nullptr);
     }
 
@@ -223,6 +230,8 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
             child.setProperty(kId, "sn2_" + juce::String(row), nullptr);
             child.setProperty(kValue, snurk::deepRow(row).defaultValue, nullptr);
             tree.appendChild(child, nullptr);
+            if (auto* p = apvts.getParameter("sn2_" + juce::String(row)))
+                saved.emplace_back(p, float(snurk::deepRow(row).defaultValue));
         }
     }
 
@@ -242,6 +251,17 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
     }
 
     apvts.replaceState(tree);
+
+    // The value tree holds values in each parameter's own range and skips a
+    // parameter whose value already matches, so a switch the host left at
+    // 0.74 would stay there where the state says 1 (and a choice between two
+    // of its steps). Set the normalised value itself; the value the engine
+    // reads is the same either way.
+    for (const auto& [p, value] : saved) {
+        const float normalised = p->convertTo0to1(value);
+        if (p->getValue() != normalised)
+            p->setValueNotifyingHost(normalised);
+    }
     sharedState.resyncRequest.store(1);
 }
 

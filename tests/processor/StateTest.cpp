@@ -312,3 +312,29 @@ TEST(State, ValuesThatAreNotNumbersKeepTheirParameter)
     EXPECT_FLOAT_EQ(value(p, "a4"), 0.2f);
     EXPECT_EQ(p.currentPresetIndex, 1023);
 }
+
+// A host that left normalised values between the steps of switches, choices
+// and integers (0.74 on a switch) gets exactly the saved values back; a
+// parameter the state does not name keeps what the host set.
+TEST(State, RestoreLeavesExactlyTheSavedNormalisedValues)
+{
+    SnurkProcessor source;
+    setValue(source, "mode", 4.0f);
+    const auto saved = save(source);
+    const auto expected = allValues(source);
+
+    SnurkProcessor p;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> anywhere(0.0f, 1.0f);
+    for (auto* param : p.getParameters())
+        param->setValueNotifyingHost(anywhere(random));
+    p.parameters().getParameter("synk")->setValueNotifyingHost(0.74f);   // the saved value is 1
+    restore(p, saved);
+    EXPECT_EQ(allValues(p), expected);
+
+    auto xml = xmlOf(saved);
+    xml->removeChildElement(xml->getChildByAttribute("id", "synk"), true);
+    p.parameters().getParameter("synk")->setValueNotifyingHost(0.74f);
+    restore(p, wrap(*xml));
+    EXPECT_EQ(p.parameters().getParameter("synk")->getValue(), 0.74f);
+}
