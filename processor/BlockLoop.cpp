@@ -244,7 +244,7 @@ void BlockLoop::stepRequestsAndGrid()
     updateGlide(clock, panel);
     updateIncrement(clock, panel);
     if (positionValid && !transportEvent && clock.started && clock.running && panel.grid)
-        gridCorrection(clock, panel, position);
+        gridCorrection(clock, panel, gridPosition);
 }
 
 bool BlockLoop::handlePanicRequest(MidiPort& midi)
@@ -275,6 +275,7 @@ bool BlockLoop::handlePanicRequest(MidiPort& midi)
     shared.ports.clockOutRunning.store(false);
     hostWasPlaying = hostPlaying;
     lastPpqValid = false;
+    releaseHostGrid(hostGrid);
     shared.resyncRequest.store(0);
     return true;
 }
@@ -486,7 +487,9 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
         engine.releaseAll(0, out);
         // the host moved on meanwhile: the next block must not take the
         // dropped block for a jump of the host's position
-        expectedPpq += double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
+        const double beats = double(numSamples) * panel.tempo / (clock.sampleRate * 60.0);
+        expectedPpq += beats;
+        advanceHostGrid(hostGrid, beats);
         return;
     }
 
@@ -506,6 +509,10 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
     transportDecisions();
     if (transportEvent)
         afterTransportEvent();
+    if (following && hostPlaying && positionValid)
+        gridPosition = followHost(hostGrid, position, transportEvent);
+    else
+        releaseHostGrid(hostGrid);
 
     panelCopy = panel;
     chainAtBlockStart();
@@ -520,6 +527,7 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
     runSamples(numSamples, midi);
 
     exportFifo.baseTick += double(numSamples) * ticksPerSample;
+    advanceHostGrid(hostGrid, double(numSamples) * panel.tempo / (clock.sampleRate * 60.0));
     publish();
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/OutputEngine.h"
 #include "processor/ExportFifo.h"
+#include "processor/HostGrid.h"
 #include "processor/MidiInput.h"
 #include "processor/MidiOutput.h"
 #include "processor/PanelSnapshot.h"
@@ -59,6 +60,7 @@ public:
 
     // read access for the processor, the tests and the editor side
     const PanelSnapshot& snapshot() const { return panel; }
+    const HostGrid& grid() const { return hostGrid; }
     const PanelSnapshot& panelBeforeMemory() const { return panelCopy; }
     bool transportEventThisBlock() const { return transportEvent; }
     const ChainState& chain() const { return chainState; }
@@ -147,6 +149,8 @@ private:
     bool hostPlaying = false;
     bool positionValid = false;
     double position = 0.0;
+    HostGrid hostGrid;          // the host's beat position the grid correction follows
+    double gridPosition = 0.0;
     double ticksPerSample = 120.0 * 16.0 / 48000.0;
 
     // MIDI input

@@ -5,6 +5,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <cmath>
+
 namespace snurk {
 
 class OfflinePlayHead : public juce::AudioPlayHead {
@@ -15,6 +17,9 @@ public:
     double bpm = 120.0;
     double ppq = 0.0;
     bool playing = false;
+    // > 0: the position is handed over rounded to this many ticks per beat,
+    // as hosts that count in ticks do (1920 per beat, for example)
+    double ticksPerBeat = 0.0;
 
     juce::Optional<PositionInfo> getPosition() const override
     {
@@ -24,7 +29,7 @@ public:
         if (hasTempo)
             info.setBpm(bpm);
         if (hasPpq)
-            info.setPpqPosition(ppq);
+            info.setPpqPosition(ticksPerBeat > 0.0 ? std::round(ppq * ticksPerBeat) / ticksPerBeat : ppq);
         info.setIsPlaying(playing);
         info.setTimeSignature(TimeSignature { 4, 4 });
         return info;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -60,7 +61,34 @@ public:
 
     void set(int index, float v) { values[size_t(index)].store(v); }
 
-    void run(int n) { loop->process(n, host, port); }
+    // The host hands over its position rounded to this many ticks per beat
+    // (0: exactly).
+    double hostTicksPerBeat = 0.0;
+
+    void run(int n)
+    {
+        HostPosition reported = host;
+        if (hostTicksPerBeat > 0.0)
+            reported.ppq = std::round(host.ppq * hostTicksPerBeat) / hostTicksPerBeat;
+        loop->process(n, reported, port);
+    }
+
+    // Plays `samples` in blocks of `block` (the last one shorter) and returns
+    // the absolute samples at which notes began; `start` is the fixture's
+    // clock at the first block.
+    std::vector<int64_t> noteStarts(int64_t samples, int block, int64_t start = 0)
+    {
+        std::vector<int64_t> starts;
+        for (int64_t done = 0; done < samples;) {
+            const int n = int(std::min<int64_t>(block, samples - done));
+            play(n);
+            for (const auto& e : port.output)
+                if ((e.bytes[0] & 0xF0) == 0x90 && e.bytes[2] > 0)
+                    starts.push_back(start + done + e.sample);
+            done += n;
+        }
+        return starts;
+    }
 
     // one block, then the host's play position moves on by it while playing
     void play(int n)

@@ -362,3 +362,77 @@ TEST(Transport, StoppedRowsStayInsideTheirLength)
     f.play(64);
     EXPECT_EQ(f.shared.publishedPosB.load(), 3);
 }
+
+// Hosts that hand over their position in coarse ticks (1/1920 beat is 12.5
+// samples at 120 BPM and 48 kHz): the steps still fall on the exact samples.
+TEST(HostGrid, CoarsePositionsGiveExactSteps)
+{
+    for (int block : { 128, 441, 512, 1024 }) {
+        for (double ticks : { 0.0, 960.0, 1920.0, 15360.0 }) {
+            SCOPED_TRACE(testing::Message() << "block " << block << ", ticks " << ticks);
+            CoreFixture f;
+            f.hostTicksPerBeat = ticks;
+            f.hostPlaying(0.0);
+            const auto starts = f.noteStarts(48000 * 4, block);
+            ASSERT_EQ(starts.size(), 32u);
+            for (size_t k = 0; k < starts.size(); ++k)
+                EXPECT_EQ(starts[k], int64_t(k) * 6000) << k;
+        }
+    }
+}
+
+// Where the host's exact grid puts step k (a host starting at `from` beats,
+// tempo `bpm` from sample 0): the first sample at or after it.
+int64_t hostStepSample(int k, double from, double bpm)
+{
+    return int64_t(std::ceil((k * 0.25 - from) * 60.0 * 48000.0 / bpm - 1e-9));
+}
+
+TEST(HostGrid, AStartBetweenTicksSettlesOnTheHostsGrid)
+{
+    // the first position is off by up to half a tick; later ones tell where
+    // the host really is
+    CoreFixture f;
+    f.hostTicksPerBeat = 1920.0;
+    const double from = 1.0 + 0.37 / 1920.0 + 0.001;
+    f.hostPlaying(from);
+    const auto starts = f.noteStarts(48000 * 6, 512);
+    ASSERT_GE(starts.size(), 40u);
+    for (size_t i = 16; i < starts.size(); ++i) {
+        const int k = int(std::ceil(from * 4.0)) + int(i) - 1;
+        EXPECT_NEAR(double(starts[i]), double(hostStepSample(k, from, 120.0)), 1.0) << i;
+    }
+}
+
+TEST(HostGrid, TempoChangesAndRealDriftStillLockToTheHost)
+{
+    // 120 BPM, then 121 from the tenth block: the coarse positions follow the
+    // new tempo and so do the steps, exactly where the host's grid has them
+    CoreFixture tempo;
+    tempo.hostTicksPerBeat = 1920.0;
+    tempo.hostPlaying(0.0);
+    auto starts = tempo.noteStarts(5120, 512);
+    const double at = tempo.host.ppq;
+    tempo.host.tempo = 121.0;
+    const auto later = tempo.noteStarts(48000 * 3, 512, 5120);
+    starts.insert(starts.end(), later.begin(), later.end());
+    EXPECT_EQ(starts.front(), 0);
+    for (size_t i = 1; i < starts.size(); ++i) {
+        const int64_t expected = 5120 + hostStepSample(int(i), at, 121.0);
+        EXPECT_NEAR(double(starts[i]), double(expected), 1.0) << i;
+    }
+
+    // a host whose position runs 0.2 % faster than its tempo says: the clock
+    // stays within the host's resolution of its grid
+    CoreFixture drift;
+    drift.hostTicksPerBeat = 1920.0;
+    drift.hostPlaying(0.0);
+    for (int i = 0; i < 600; ++i) {
+        drift.playDrifting(1, 512, 1.002);
+        const double hostSteps = std::round(drift.host.ppq * 1920.0) / 1920.0 * 4.0;
+        const auto& c = drift.loop->stepClock();
+        const double clockSteps = std::floor(hostSteps / 12.0) * 12.0 + c.step + c.phase;
+        if (i > 10)
+            ASSERT_NEAR(std::remainder(clockSteps - hostSteps, 12.0), 0.0, 2.0 * 4.0 / 1920.0) << i;
+    }
+}
