@@ -380,6 +380,27 @@ TEST(StepTiming, TimeFactorStretchesSteps)
     q.start();
     q.run(12000 + 3000 + 1);
     EXPECT_EQ(q.times(), (std::vector<int64_t> { 0, 12000, 15000 }));
+
+    // LAS TAKT: one step at TID 0 among steps at TID 1 gets the factor
+    // 0.5 x 12 / 22.5, far shorter than any step without the lock, and so
+    // does its gate; the bar stays 12 steps long
+    Sequencer bar;
+    bar.s.timeOn = true;
+    bar.s.time.fill(1.0f);
+    bar.s.time[3] = 0.0f;
+    bar.start();
+    bar.run(72000 + 1);
+    std::vector<int64_t> expected;
+    for (int64_t k = 0, t = 0; k <= 12; ++k) {
+        expected.push_back(t);
+        t += k == 3 ? 1600 : 6400;
+    }
+    EXPECT_EQ(bar.times(), expected);
+    Sequencer shortGate;
+    shortGate.s = bar.s;
+    shortGate.start();
+    shortGate.run(6400 * 3 + 1);
+    EXPECT_NEAR(double(shortGate.c.gateLength), (0.93 * 0.5 + 0.03) * 1600.0, 1.0);
 }
 
 TEST(StepTiming, DragAndSwingDelays)

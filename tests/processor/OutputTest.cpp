@@ -228,6 +228,21 @@ TEST(Output, VelocityOutputsAndGateC)
     const std::vector<Ev> expected = { { 0, 0xB0, 71, 89 }, { 2970, 0xB0, 71, 0 }, { 6000, 0xB0, 71, 89 }, { 8970, 0xB0, 71, 0 } };
     EXPECT_EQ(cc, expected);
     EXPECT_TRUE(noteOns(events(gate)).at(0).d2 == 100);         // no Velocity output: 100
+
+    // a velocity modulation that takes the note to 0 or below still plays it,
+    // at velocity 1 (a note-on at 0 would be a note-off)
+    Playing quiet;
+    quiet.set("a1", 0.0f);
+    quiet.set("a2", 0.0f);
+    quiet.set("sn2_148", 1.0f);       // module 1: A (at 0) ...
+    quiet.set("sn2_150", 2.0f);       // ... inverted, a full 1 ...
+    quiet.set("sn2_151", 2.0f);       // ... to Velocity ...
+    quiet.set("sn2_152", -100.0f);    // ... at depth -100
+    quiet.run(6000 * 2, 512);
+    const auto quietOns = noteOns(events(quiet));
+    ASSERT_EQ(quietOns.size(), 2u);
+    for (const auto& e : quietOns)
+        EXPECT_EQ(e.d2, 1);
 }
 
 TEST(Output, ChannelsPerStepAndPerOutput)
