@@ -2,12 +2,14 @@
 
 #include "engine/DeepTable.h"
 #include "engine/Pitch.h"
+#include "engine/Rounding.h"
 #include "engine/StepTiming.h"
 #include "processor/Clock.h"
 #include "processor/StepCore.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace snurk {
 namespace {
@@ -38,6 +40,8 @@ OutputEngine::OutputEngine() : deepValues(defaultDeepValues())
 
 bool OutputEngine::setDeepValues(const DeepValues& deep)
 {
+    if (std::memcmp(deep.data(), deepValues.data(), sizeof(int) * deep.size()) == 0)
+        return false;
     bool changed = false;
     for (int row = 0; row < kNumDeepParams && !changed; ++row)
         changed = deepValues[size_t(row)] != deep[size_t(row)] && pitchOrRoutingRow(row);
@@ -85,6 +89,7 @@ void OutputEngine::silence(int sample, MidiWriter& out)
     portamentoValue = -1;
     // the receiver was re-centred: every value goes out again when rows move
     lastValue.fill(-1);
+    refreshSettled = false;
 }
 
 void OutputEngine::releaseAll(int sample, MidiWriter& out)
@@ -245,7 +250,8 @@ int OutputEngine::quietSamples(const StepClock& clock, const PanelSnapshot& pane
             k = std::min(k, n.toNextRepeat - 1e-8 > 0.0 ? int64_t(std::ceil(n.toNextRepeat - 1e-8)) - 1 : 0);
     }
     if (outputsActive) {
-        k = std::min<int64_t>(k, 63 - refreshCounter);
+        if (!refreshSettled)
+            k = std::min<int64_t>(k, 63 - refreshCounter);
         const int kA = knobOf(clock.step);
         const bool portamentoQuiet = portamentoChannels[size_t(kA)] == portamentoChannel
             && !(portamentoTarget != portamentoValue && (portamentoValue > 0 || portamentoWanted));
@@ -268,7 +274,8 @@ void OutputEngine::skipQuiet(int count, const OutputRouting& routing, bool gate)
             n.toNextRepeat -= double(count);   // exact: each single step of 1 was exact
     }
     if (outputsActive) {
-        refreshCounter += count;
+        // a counter past 63 refreshes (to no effect, when settled) and starts again
+        refreshCounter = (refreshCounter + count) % 64;
         lastGate = gate;
     }
 }
@@ -288,6 +295,7 @@ bool OutputEngine::idle() const
 
 void OutputEngine::beginBlock(const PanelSnapshot& panel, const OutputRouting& routing)
 {
+    refreshSettled = false;
     // what portamento sends depends only on per-block settings and the step
     const bool aNotes = routing.destination[rowA] == destNote;
     const bool bNotes = routing.destination[rowB] == destNote;
@@ -457,6 +465,7 @@ void OutputEngine::controllerRefresh(int sample, const StepClock& clock, const P
                                      const OutputRouting& routing, bool gate, int kA, int kB, int kC, MidiWriter& out)
 {
     refreshCounter = 0;
+    refreshSettled = !(panel.coldStart > 0.0f) && clock.outA == clock.targetA && clock.outB == clock.targetB;
 
     const float range = panel.range5 ? 5.0f : 1.0f;
     const float fine = panel.fine ? 1.0f / 12.0f : 1.0f;
@@ -481,7 +490,7 @@ void OutputEngine::controllerRefresh(int sample, const StepClock& clock, const P
         }
         const int format = deepValues[size_t(deep::format + i)];
         const int resolution = (dest == destPitchbend || format == 1 || format == 2) ? 16383 : 127;
-        const int v = int(std::lround(double(resolution) * double(n)));
+        const int v = int(roundHalfAway(double(resolution) * double(n)));
         const int channel = channelFor(i, steps[i], routing);
         if (v == lastValue[size_t(i)] && channel - 1 == lastChannel[size_t(i)])
             continue;
@@ -509,7 +518,7 @@ void OutputEngine::controllerRefresh(int sample, const StepClock& clock, const P
         }
         const int extra = deepValues[size_t(deep::extraCc + i)];
         if (extra >= 0)
-            out.write(cc, uint8_t(std::min(extra, 127)), uint8_t(std::lround(127.0 * double(n))), sample);
+            out.write(cc, uint8_t(std::min(extra, 127)), uint8_t(roundHalfAway(127.0 * double(n))), sample);
     }
 }
 

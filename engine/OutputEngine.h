@@ -123,6 +123,10 @@ private:
     bool portamentoWanted = true;
     std::array<int, kSteps> portamentoChannels {};
     int refreshCounter = 0;
+    // The last controller refresh used inputs that stay as they are until a
+    // row moves or the block's settings change (no glide, no cold-start
+    // drift), so the periodic refreshes until then send nothing.
+    bool refreshSettled = false;
     struct LongestInputs {
         double increment = -1.0;
         double delay = -1.0;

@@ -99,9 +99,18 @@ float variationGate(const ChainState& chain, const DeepValues& deep)
     return chain.barCounter % bars == 0 ? float(deep[deep::variation]) : 0.0f;
 }
 
-void applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, const MemoryBank& slots)
+bool memoryMayApply(const DeepValues& deep, int effectiveSlot, const MemoryBank& slots)
 {
-    SlotValues base {}, target {};
+    if (effectiveSlot >= 1 && effectiveSlot <= kMemorySlots)
+        return true;
+    const int target = std::clamp(deep[deep::target], 0, 8);
+    return target >= 1 && deep[deep::morph] > 0
+           && slots[size_t(target - 1)].length.load(std::memory_order_relaxed) > 0;
+}
+
+bool applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, const MemoryBank& slots)
+{
+    SlotValues base, target;   // filled where usable
     int baseLength = 0, targetLength = 0;
     const bool haveBase = slotUsable(effectiveSlot, slots, base, baseLength);
     const bool haveTarget = slotUsable(std::clamp(deep[deep::target], 0, 8), slots, target, targetLength);
@@ -110,7 +119,7 @@ void applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, cons
     if (haveBase)
         panel.reset = baseLength >= 12 ? 0 : baseLength + 1;
     if (!haveBase && !(haveTarget && m > 0.0f))
-        return;
+        return haveBase;
 
     // the panel as a source holds what it plays: no drag while SLAP PA is
     // off, neutral time while TID PA is off
@@ -148,6 +157,7 @@ void applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, cons
     }
     panel.slapOn = true;
     panel.timeOn = true;
+    return true;
 }
 
 } // namespace snurk

@@ -65,6 +65,11 @@ float variationGate(const ChainState& chain, const DeepValues& deep);
 // Memory and morph over the block's panel values: `panel` starts as a copy
 // of the values read for this block, `deep` as the live deep values; both
 // receive the overlay (chance, ratchet, every N and channel go into `deep`).
-void applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, const MemoryBank& slots);
+// Returns whether anything was applied.
+bool applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, const MemoryBank& slots);
+
+// Whether applyMemory could apply anything now: a slot plays, or a filled
+// slot is morphed towards (a cheap look that may say yes too often).
+bool memoryMayApply(const DeepValues& deep, int effectiveSlot, const MemoryBank& slots);
 
 } // namespace snurk

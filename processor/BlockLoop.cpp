@@ -2,6 +2,7 @@
 
 #include "engine/Creep.h"
 #include "engine/DeepTable.h"
+#include "engine/Rounding.h"
 #include "engine/StepTiming.h"
 #include "processor/Clock.h"
 #include "processor/StepCore.h"
@@ -40,6 +41,25 @@ private:
     unsigned saved = 0;
 };
 
+// The most samples n, up to `most`, for which value(1) ... value(n) all stay
+// below `limit`, for a value that moves by `step` per sample from `now`
+// (value(n) is exactly what moving sample by sample gives, and never falls).
+template <typename Value>
+int64_t samplesBelow(Value value, double limit, double now, double step, int64_t most)
+{
+    if (!(now < limit))
+        return 0;
+    if (!(step > 0.0))
+        return most;
+    const double estimate = std::floor((limit - now) / step);
+    int64_t n = estimate < double(most) ? std::max<int64_t>(0, int64_t(estimate)) : most;
+    while (n > 0 && !(value(n) < limit))
+        --n;
+    while (n < most && value(n + 1) < limit)
+        ++n;
+    return n;
+}
+
 int64_t systemMillis()
 {
     using namespace std::chrono;
@@ -75,22 +95,32 @@ void BlockLoop::release()
 
 bool BlockLoop::takeBlockParameters()
 {
-    const PanelSnapshot previousPanel = panel;
-    const DeepValues previousDeep = deepValues;
-    const uint32_t c = shared.presetChangeCounter.load(std::memory_order_acquire);
-    previousMode = previousPanel.mode;
-    previousDivision = divisionIndex(previousPanel.speed);
-    previousGrid = previousPanel.grid;
+    previousMode = panel.mode;
+    previousDivision = divisionIndex(panel.speed);
+    previousGrid = panel.grid;
 
-    refreshPanelSnapshot(panel, raw);
-    refreshDeepValues(deepValues, raw);
+    const uint32_t c = shared.presetChangeCounter.load(std::memory_order_acquire);
+    const uint32_t g = shared.parameterGeneration.load(std::memory_order_acquire);
+    paramsFresh = !paramsTaken || g != paramGeneration;
+    if (paramsFresh) {
+        refreshPanelSnapshot(stagedPanel, raw);
+        refreshDeepValues(stagedDeep, raw);
+    }
 
     std::atomic_thread_fence(std::memory_order_acquire);
-    if ((c & 1u) != 0 || shared.presetChangeCounter.load(std::memory_order_relaxed) != c) {
-        panel = previousPanel;
-        deepValues = previousDeep;
-        return false;
+    if ((c & 1u) != 0 || shared.presetChangeCounter.load(std::memory_order_relaxed) != c)
+        return false;   // the previous block's values stay
+
+    if (paramsFresh) {
+        panelParams = stagedPanel;
+        deepValues = stagedDeep;
+        paramGeneration = g;
+        paramsTaken = true;
+        const double tempo = panel.tempo;
+        panel = panelParams;
+        panel.tempo = tempo;
     }
+    // otherwise the panel keeps what the last block made of the same values
     return true;
 }
 
@@ -123,7 +153,7 @@ void BlockLoop::readHost(const HostPosition& host)
 
 void BlockLoop::emitEvent(MidiPort& midi, uint8_t status, uint8_t data1, uint8_t data2, int sample)
 {
-    const int64_t tick = std::llround(double(sample) * ticksPerSample + exportFifo.baseTick);
+    const int64_t tick = roundHalfAway(double(sample) * ticksPerSample + exportFifo.baseTick);
     exportFifo.push(ExportFifo::pack(tick, status, data1, data2));
     ++eventCounter;
     midi.add(status, data1, data2, sample);
@@ -179,7 +209,7 @@ void BlockLoop::afterTransportEvent()
 {
     chainTick = false;
     const bool usable = following && !lastRestart && positionValid && position >= 0.0;
-    barPhase = usable ? std::fmod(position, 4.0) : 0.0;
+    setBar(usable ? std::fmod(position, 4.0) : 0.0);
     heldNotes.fill(false);
     chainState.restart();
 }
@@ -228,10 +258,34 @@ void BlockLoop::chainAtBarTick(int sample, MidiWriter& out)
 void BlockLoop::applyBlockOverlays()
 {
     engineDeep = deepValues;
-    applyMemory(panel, engineDeep, chainState.effectiveSlot, shared.memorySlots);
+    memoryApplied = applyMemory(panel, engineDeep, chainState.effectiveSlot, shared.memorySlots);
     applyRowShift(panel, deepValues);
     deepRoutingChanged = engine.setDeepValues(engineDeep);
     engine.mechanics().variationBonus = variationGate(chainState, deepValues);
+}
+
+void BlockLoop::overlaysAtBlockStart()
+{
+    // the panel before memory, morph and row shift; with the same parameters
+    // as the last block, only the host's tempo and grid are new
+    if (paramsFresh) {
+        panelCopy = panel;
+    } else {
+        panelCopy.tempo = panel.tempo;
+        panelCopy.grid = panel.grid;
+    }
+    chainAtBlockStart();
+
+    overlaysReused = !paramsFresh && !slotChanged && !memoryApplied
+                     && !memoryMayApply(deepValues, chainState.effectiveSlot, shared.memorySlots);
+    if (overlaysReused) {
+        deepRoutingChanged = false;
+        engine.mechanics().variationBonus = variationGate(chainState, deepValues);
+        return;
+    }
+    if (!paramsFresh)
+        panel = panelCopy;
+    applyBlockOverlays();
 }
 
 void BlockLoop::stepRequestsAndGrid()
@@ -316,8 +370,10 @@ void BlockLoop::outputConfiguration(MidiPort& midi, int numSamples)
     if (lastRestart || lastChanged)
         keyTranspose = 0;
 
-    OutputRouting next;
-    buildOutputRouting(next, raw, keyTranspose, deepValues[deep::aNotesOnly] > 0);
+    if (paramsFresh)
+        buildOutputRouting(paramRouting, raw, 0, deepValues[deep::aNotesOnly] > 0);
+    OutputRouting next = paramRouting;
+    next.root = next.grund + keyTranspose;
     const bool navOn = switchOn(raw[pNav]->load(std::memory_order_relaxed));
     const NavBlock section = navForBlock(navState, navOn, navRecord, navOn && navRecord != nullptr ? wallClock() : 0,
                                          double(numSamples) / clock.sampleRate, deepValues);
@@ -333,9 +389,12 @@ void BlockLoop::outputConfiguration(MidiPort& midi, int numSamples)
     } else if (next.muted || next.releasesNotesAgainst(outputRouting)) {
         engine.releaseAll(0, out);
     }
+    const bool sameSettings = overlaysReused && next.sameAs(outputRouting);
     outputRouting = next;
-    engine.releaseSwitchedOff(panel, outputRouting, out);
-    engine.beginBlock(panel, outputRouting);
+    if (!sameSettings) {
+        engine.releaseSwitchedOff(panel, outputRouting, out);
+        engine.beginBlock(panel, outputRouting);
+    }
 }
 
 void BlockLoop::runSequencer(int sample, MidiWriter& out)
@@ -351,19 +410,43 @@ void BlockLoop::runSequencer(int sample, MidiWriter& out)
     }
 }
 
+void BlockLoop::setBar(double beats)
+{
+    barPhase = barBase = beats;
+    barCount = 0;
+}
+
 void BlockLoop::runSamples(int numSamples, MidiPort& midi)
 {
     overloaded = false;
+    // the bar moves by this block's tempo
+    beatsPerSample = ticksPerSample / 960.0;
+    setBar(barPhase);
     // a stopped sequencer with nothing sounding and no input only counts time
     if (!chainTick && midiInCount == 0 && engine.idle() && idleAdvance(clock, panel, numSamples))
         return;
 
     Writer out(*this, midi);
-    const double beatsPerSample = ticksPerSample / 960.0;
     const bool heldOption = deepValues[deep::heldNotes] > 0;
     int next = 0;
 
-    for (int s = 0; s < numSamples; ++s) {
+    bool eventDue = false;   // a pass that stopped short stopped before something
+    for (int s = 0; s < numSamples;) {
+        // samples in which nothing can happen pass at once, up to the next input
+        if (fastForward && !overloaded && !eventDue) {
+            const int limit = std::min(next < midiInCount ? logSample(midiInLog[size_t(next)]) - s : numSamples - s,
+                                       numSamples - s);
+            if (limit > 0) {
+                const int skipped = skipQuietSamples(limit);
+                if (skipped > 0) {
+                    s += skipped;
+                    eventDue = skipped < limit;
+                    continue;
+                }
+            }
+        }
+        eventDue = false;
+
         if (chainTick) {
             chainTick = false;
             chainAtBarTick(s, out);
@@ -394,23 +477,16 @@ void BlockLoop::runSamples(int numSamples, MidiPort& midi)
             runSequencer(s, out);
 
         if (clock.running) {
-            barPhase += beatsPerSample;
+            barPhase = barAfter(1);
+            ++barCount;
             if (barPhase >= 3.9999999999) {
-                barPhase = std::max(0.0, barPhase - 4.0);
+                setBar(std::max(0.0, barPhase - 4.0));
                 chainTick = true;
             } else {
                 chainTick = false;
             }
         }
-
-        // samples in which nothing can happen pass at once, up to the next input
-        if (fastForward && !overloaded && s + 1 < numSamples) {
-            int limit = numSamples - (s + 1);
-            if (next < midiInCount)
-                limit = std::min(limit, logSample(midiInLog[size_t(next)]) - (s + 1));
-            if (limit > 0)
-                s += skipQuietSamples(limit);
-        }
+        ++s;
     }
 }
 
@@ -431,44 +507,36 @@ int BlockLoop::skipQuietSamples(int limit)
     if (most <= 0)
         return 0;
 
-    int count = 0;
-    const bool gliding = clock.outA != clock.targetA || clock.outB != clock.targetB;
+    int64_t count = most;
     if (moving) {
         double phaseLimit = 0.9999999999;
         if (!isRow24(panel.mode) && panel.gearB != 0)
             phaseLimit = std::min(phaseLimit, clock.gearCheckB);
         if (panel.gearC != 0)
             phaseLimit = std::min(phaseLimit, clock.gearCheckC);
-        const double increment = clock.increment;
-        const double beatsPerSample = ticksPerSample / 960.0;
-        double phase = clock.phase;
-        double bar = barPhase;
-        while (count < most) {
-            const double nextPhase = phase + increment;
-            const double nextBar = bar + beatsPerSample;
-            if (nextPhase >= phaseLimit || nextBar >= 3.9999999999)
-                break;
-            phase = nextPhase;
-            bar = nextBar;
-            ++count;
-        }
-        clock.phase = phase;
-        barPhase = bar;
-    } else {
-        count = int(most);
+        // the most samples after which the phase and the bar still stay below
+        // their limits: both move steadily, so the count follows from a
+        // division, checked against the exact values
+        count = std::min(count, samplesBelow(
+            [this](int64_t n) { return phaseAfter(clock, n); }, phaseLimit, clock.phase, clock.increment, count));
+        count = std::min(count, samplesBelow(
+            [this](int64_t n) { return barAfter(n); }, 3.9999999999, barPhase, beatsPerSample, count));
+        if (count <= 0)
+            return 0;
+        movePhase(clock, count);
+        barPhase = barAfter(count);
+        barCount += count;
     }
-    if (count == 0)
-        return 0;
-    if (gliding)
-        glideSamples(clock, count);
+    if (clock.outA != clock.targetA || clock.outB != clock.targetB)
+        glideSamples(clock, int(count));
 
     clock.newB = clock.newC = false;
     clock.elapsedSamples += count;
     if (clock.gateLeft > 0)
         clock.gateLeft -= count;
-    engine.skipQuiet(count, outputRouting, clock.gateLeft > 0);
+    engine.skipQuiet(int(count), outputRouting, clock.gateLeft > 0);
     samplesSkipped += count;
-    return count;
+    return int(count);
 }
 
 void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi)
@@ -514,9 +582,7 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
     else
         releaseHostGrid(hostGrid);
 
-    panelCopy = panel;
-    chainAtBlockStart();
-    applyBlockOverlays();
+    overlaysAtBlockStart();
 
     hostWasPlaying = following && hostPlaying;
     lastPpqValid = hostWasPlaying && positionValid;

@@ -106,12 +106,15 @@ private:
     void afterTransportEvent();
     void chainAtBlockStart();
     void applyBlockOverlays();
+    void overlaysAtBlockStart();
     void chainAtBarTick(int sample, MidiWriter& out);
     void stepRequestsAndGrid();
     void outputConfiguration(MidiPort&, int numSamples);
     void runSamples(int numSamples, MidiPort&);
     void runSequencer(int sample, MidiWriter& out);
     int skipQuietSamples(int limit);
+    void setBar(double beats);
+    double barAfter(int64_t samples) const { return barBase + double(barCount + samples) * beatsPerSample; }
 
     // the engine's messages go out through emitEvent
     class Writer final : public MidiWriter {
@@ -133,6 +136,17 @@ private:
     PanelSnapshot panel;
     PanelSnapshot panelCopy;
     DeepValues deepValues;
+    // the parameters as last read, and what is read into when they moved
+    PanelSnapshot panelParams, stagedPanel;
+    DeepValues stagedDeep {};
+    OutputRouting paramRouting;
+    uint32_t paramGeneration = 0;
+    bool paramsTaken = false;
+    bool paramsFresh = false;     // this block read them again
+    // The panel still holds the last block's memory, morph and row shift,
+    // which nothing since could have changed; the engine keeps its settings.
+    bool overlaysReused = false;
+    bool memoryApplied = false;   // the last overlays took values from memory
     StepClock clock;
     ExportFifo exportFifo;
 
@@ -163,6 +177,11 @@ private:
 
     // chain bookkeeping
     double barPhase = 0.0;
+    // barPhase moves as barBase + barCount x beatsPerSample, like the step
+    // phase, so quiet samples can pass at once
+    double barBase = 0.0;
+    int64_t barCount = 0;
+    double beatsPerSample = 0.0;
     bool chainTick = false;
     ChainState chainState;
     DeepValues engineDeep;     // the deep values after memory and morph

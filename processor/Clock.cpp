@@ -56,23 +56,25 @@ void updateIncrement(StepClock& c, const PanelSnapshot& s)
 {
     // gears, lengths or the delay may have changed: the gear rule looks again
     c.gearCheckB = c.gearCheckC = -1.0;
+    forgetQuiet(c);
     c.rate = stepRate(s, c);
     c.factor = timeFactor(s, c.creepTime, c.step);
     const double m = s.grid ? 1.0 : c.rateMultiplier;
-    c.increment = std::clamp(c.rate / std::max(c.factor, 0.05) * m, 0.005, 2000.0) / c.sampleRate;
+    setIncrement(c, std::clamp(c.rate / std::max(c.factor, 0.05) * m, 0.005, 2000.0) / c.sampleRate);
 }
 
 void resetPosition(StepClock& c)
 {
     c.step = 0;
     c.pendingStep = 0;
-    c.phase = 0.0;
+    setPhase(c, 0.0);
     c.rateMultiplier = 1.0;
     c.gateLeft = 0;
     c.triggerPending = -1;
     c.posB = c.posC = 0;
     c.gearAccB = c.gearAccC = 0.0;
     c.gearCheckB = c.gearCheckC = -1.0;
+    forgetQuiet(c);
     c.subStepsB = c.subStepsC = 0;
 }
 
@@ -166,10 +168,11 @@ void relocate(StepClock& c, const PanelSnapshot& s, double x)
     if (!where.found)
         return;
     c.pendingStep = where.step;
-    c.phase = where.phase;
+    setPhase(c, where.phase);
     relocateRow(s.gearB, s.lengthB, where.elapsed, c.posB, c.gearAccB);
     relocateRow(s.gearC, s.lengthC, where.elapsed, c.posC, c.gearAccC);
     c.gearCheckB = c.gearCheckC = -1.0;
+    forgetQuiet(c);
 }
 
 double stepsPerBeat(const PanelSnapshot& s, const StepClock& c)
@@ -185,14 +188,14 @@ void gridCorrection(StepClock& c, const PanelSnapshot& s, double position)
         return;
     const double target = position / kBeatsPerStep[divisionIndex(s.speed)];
     if (!s.timeOn) {
-        c.phase += std::remainder(target - (c.phase + c.increment), 1.0);
+        setPhase(c, c.phase + std::remainder(target - (c.phase + c.increment), 1.0));
         return;
     }
     if (c.triggerPending > 0)
         return;
     const Location where = locate(s, c, target);
     if (where.found && where.step == c.step)
-        c.phase = std::clamp(where.phase - c.increment, 0.0, 0.999999);
+        setPhase(c, std::clamp(where.phase - c.increment, 0.0, 0.999999));
 }
 
 } // namespace snurk

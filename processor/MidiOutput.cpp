@@ -11,6 +11,12 @@ bool OutputRouting::releasesNotesAgainst(const OutputRouting& p) const
         || multiTrigger != p.multiTrigger || multiTriggerNote != p.multiTriggerNote;
 }
 
+bool OutputRouting::sameAs(const OutputRouting& o) const
+{
+    return !releasesNotesAgainst(o) && trigger == o.trigger && grund == o.grund && level == o.level
+        && muted == o.muted && gateC == o.gateC;
+}
+
 void buildOutputRouting(OutputRouting& r, const RawParameters& raw, int keyTranspose, bool aNotesOnly)
 {
     auto value = [&](int index) { return raw[size_t(index)]->load(std::memory_order_relaxed); };

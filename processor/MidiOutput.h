@@ -29,6 +29,8 @@ struct OutputRouting {
     // A change of any of these releases every sounding note; trigger flags,
     // level and C DUTY alone do not.
     bool releasesNotesAgainst(const OutputRouting& previous) const;
+    // every field the same
+    bool sameAs(const OutputRouting& other) const;
 };
 
 // Reads the configuration from the parameters, with "A notes only" applied.

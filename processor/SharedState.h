@@ -24,6 +24,9 @@ struct ClockPortLink {
 struct SharedState {
     // odd while a bulk writer (state restore, preset apply, slot recall) writes
     std::atomic<uint32_t> presetChangeCounter { 0 };
+    // moves on after any parameter took a new value (once the value is there
+    // to read): the block loop reads the parameters again only when it moved
+    std::atomic<uint32_t> parameterGeneration { 0 };
 
     // requests: set to 1 by the sender, consumed once per block by exchange
     std::atomic<uint8_t> restartRequest { 0 };

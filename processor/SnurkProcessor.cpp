@@ -84,6 +84,7 @@ SnurkProcessor::SnurkProcessor()
     const auto& catalogue = snurk::parameterCatalogue();
     for (size_t i = 0; i < catalogue.size(); ++i)
         rawValues[i] = apvts.getRawParameterValue(juce::String(catalogue[i].id));
+    addListener(&parameterWatch);
     startTimer(20);
     snurk::factoryPresets();   // built here, at load, not when a menu first opens
     ports.setReady(true);
@@ -91,6 +92,7 @@ SnurkProcessor::SnurkProcessor()
 
 SnurkProcessor::~SnurkProcessor()
 {
+    removeListener(&parameterWatch);
     stopTimer();
     ports.close();
 }

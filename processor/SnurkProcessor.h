@@ -77,8 +77,22 @@ private:
     // again every two seconds, not on every tick.
     void updateClockPorts();
 
+    // Moves the parameter generation on after every parameter change. A
+    // processor listener hears of a change after the parameters' own
+    // listeners, the value tree's among them, have stored the new value.
+    struct ParameterWatch final : juce::AudioProcessorListener {
+        explicit ParameterWatch(snurk::SharedState& s) : shared(s) {}
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override
+        {
+            shared.parameterGeneration.fetch_add(1, std::memory_order_release);
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+        snurk::SharedState& shared;
+    };
+
     juce::AudioProcessorValueTreeState apvts;
     snurk::SharedState sharedState;
+    ParameterWatch parameterWatch { sharedState };
     SnurkPorts ports { sharedState.ports };
     int inputRetryTicks = 0, outputRetryTicks = 0;
     snurk::RawParameters rawValues {};

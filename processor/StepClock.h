@@ -19,6 +19,12 @@ struct StepClock {
     float glideA = 1.0f, glideB = 1.0f;
     double sampleRate = 48000.0;
     double phase = 0.0;
+    // The phase moves as phaseBase + phaseCount x increment, counted from the
+    // last time it was set or the increment changed (setPhase, setIncrement),
+    // so any number of samples can pass at once with exactly the phase that
+    // moving sample by sample gives.
+    double phaseBase = 0.0;
+    int64_t phaseCount = 0;
     int step = 0;
     int pendingStep = 0;
     int subStepsB = 0, subStepsC = 0;
@@ -34,6 +40,13 @@ struct StepClock {
     int posB = 0, posC = 0;
     double gearAccB = 0.0, gearAccC = 0.0;
     double gearCheckB = -1.0, gearCheckC = -1.0;   // phases below which no gear step can come (-1: check)
+    // Worked out after every sample the advance takes in full: below which
+    // phase a following sample only moves the phase, the gate and the glide
+    // (no step, no gear step), and whether the rows may simply wait while a
+    // trigger waits. Forgotten (-1, false) whenever settings, positions or
+    // the gear checks may have changed.
+    double quietBelow = -1.0;
+    bool quietWhilePending = false;
     int64_t elapsedSamples = 0;   // audio processed since the last full reset
 
     // seconds since the last full reset
@@ -42,5 +55,36 @@ struct StepClock {
     float targetA = 0.0f, targetB = 0.0f;
     std::array<float, kSteps> creepA {}, creepB {}, creepC {}, creepTime {};
 };
+
+inline void forgetQuiet(StepClock& c)
+{
+    c.quietBelow = -1.0;
+    c.quietWhilePending = false;
+}
+
+inline void setPhase(StepClock& c, double phase)
+{
+    c.phase = c.phaseBase = phase;
+    c.phaseCount = 0;
+}
+
+inline void setIncrement(StepClock& c, double increment)
+{
+    c.phaseBase = c.phase;
+    c.phaseCount = 0;
+    c.increment = increment;
+}
+
+// The phase `samples` samples from now, as the clock will move it.
+inline double phaseAfter(const StepClock& c, int64_t samples)
+{
+    return c.phaseBase + double(c.phaseCount + samples) * c.increment;
+}
+
+inline void movePhase(StepClock& c, int64_t samples)
+{
+    c.phase = phaseAfter(c, samples);
+    c.phaseCount += samples;
+}
 
 } // namespace snurk

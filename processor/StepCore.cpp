@@ -131,6 +131,10 @@ double gearCheckPhase(const StepClock& c, double ratio, int subSteps, double acc
 
 } // namespace
 
+namespace detail {
+void arrive(float& out, float target) { out = target; }
+} // namespace detail
+
 double gearRatio(int gear) { return kGearRatios[std::clamp(gear, 0, 8)]; }
 
 float knobA(const PanelSnapshot& s, const StepClock& c, int i)
@@ -199,12 +203,13 @@ void resetClock(StepClock& c)
     c.triggerPending = -1;
     c.running = c.started = c.stepFlag = false;
     c.step = c.pendingStep = 0;
-    c.phase = 0.0;
+    setPhase(c, 0.0);
     c.subStepsB = c.subStepsC = 0;
     c.gateLeft = c.gateLength = 0;
     c.posB = c.posC = 0;
     c.gearAccB = c.gearAccC = 0.0;
     c.gearCheckB = c.gearCheckC = -1.0;
+    forgetQuiet(c);
     c.outA = c.outB = c.outC = 0.0f;
     c.targetA = c.targetB = 0.0f;
     c.newB = c.newC = false;
@@ -219,28 +224,31 @@ void endRun(StepClock& c)
 }
 
 
-namespace {
-inline void glide(float& out, float target, float coefficient)
-{
-    if (coefficient >= 1.0f) {
-        out = target;
-        return;
-    }
-    const float next = out + (target - out) * coefficient;
-    // a predictable branch keeps the comparison off the glide's dependency chain
-    if (__builtin_expect(next == out, 0))
-        out = target;
-    else
-        out = next;
-}
-} // namespace
 
 void glideSamples(StepClock& c, int samples)
 {
-    for (int i = 0; i < samples; ++i) {
-        glide(c.outA, c.targetA, c.glideA);
-        glide(c.outB, c.targetB, c.glideB);
-    }
+    // the two rows glide apart; a row that arrived stays where it is
+    auto row = [samples](float& out, float target, float coefficient) {
+        if (out == target)
+            return;
+        if (coefficient >= 1.0f) {
+            out = target;
+            return;
+        }
+        // glide() sample by sample, until it arrives
+        float o = out;
+        for (int i = 0; i < samples; ++i) {
+            const float next = o + (target - o) * coefficient;
+            if (next == o) {
+                o = target;
+                break;
+            }
+            o = next;
+        }
+        out = o;
+    };
+    row(c.outA, c.targetA, c.glideA);
+    row(c.outB, c.targetB, c.glideB);
 }
 
 bool idleAdvance(StepClock& c, const PanelSnapshot& s, int samples)
@@ -264,7 +272,7 @@ bool idleAdvance(StepClock& c, const PanelSnapshot& s, int samples)
     return true;
 }
 
-bool advanceSample(StepClock& c, const PanelSnapshot& s)
+bool advanceSampleFully(StepClock& c, const PanelSnapshot& s)
 {
     c.newB = c.newC = false;
     ++c.elapsedSamples;
@@ -276,14 +284,17 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
         const bool flag = c.stepFlag;
         c.stepFlag = false;
         if (flag || c.running) {
-            c.phase = flag ? 1.0 : c.phase + c.increment;
+            if (flag)
+                setPhase(c, 1.0);
+            else
+                movePhase(c, 1);
             if (c.phase >= 0.9999999999) {
-                c.phase = std::max(0.0, c.phase - 1.0);
+                setPhase(c, std::max(0.0, c.phase - 1.0));
                 const double oldIncrement = c.increment;
                 if (nextStep(c, s)) {
                     updateIncrement(c, s);
                     if (oldIncrement > 0.0)
-                        c.phase *= c.increment / oldIncrement;
+                        setPhase(c, c.phase * (c.increment / oldIncrement));
                     began = true;
                     manual = flag;
                 }
@@ -317,7 +328,7 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
                 return false;
             updateIncrement(c, s);
             if (oldIncrement > 0.0)
-                c.phase *= c.increment / oldIncrement;
+                setPhase(c, c.phase * (c.increment / oldIncrement));
         }
         began = true;
         firstStep = true;
@@ -367,6 +378,18 @@ bool advanceSample(StepClock& c, const PanelSnapshot& s)
     // 9: glide
     glide(c.outA, c.targetA, c.glideA);
     glide(c.outB, c.targetB, c.glideB);
+
+    // what the following samples may pass by quickly
+    const bool gearedB = !isRow24(s.mode) && s.gearB != 0;
+    const bool gearedC = s.gearC != 0;
+    c.quietWhilePending = (!gearedB || detail::insideLength(c.posB, s.lengthB))
+                          && (!gearedC || detail::insideLength(c.posC, s.lengthC));
+    double below = c.quietWhilePending ? 0.9999999999 : -1.0;
+    if (gearedB)
+        below = std::min(below, c.gearCheckB);
+    if (gearedC)
+        below = std::min(below, c.gearCheckC);
+    c.quietBelow = below;
     return trigger;
 }
 

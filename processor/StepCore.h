@@ -3,6 +3,7 @@
 // begins, the voltages of rows A, B and C, the gate, and the gears and lengths
 // of rows B and C. Runs once per sample.
 
+#include "engine/StepTiming.h"
 #include "processor/PanelSnapshot.h"
 #include "processor/StepClock.h"
 
@@ -37,7 +38,29 @@ void resetClock(StepClock& c);
 void endRun(StepClock& c);
 
 // The per-sample advance. Returns whether a step's trigger fires at this sample.
-bool advanceSample(StepClock& c, const PanelSnapshot& s);
+inline bool advanceSample(StepClock& c, const PanelSnapshot& s);
+// All of it, whatever the sample brings.
+bool advanceSampleFully(StepClock& c, const PanelSnapshot& s);
+
+namespace detail {
+// Out of line, so the compiler keeps the rare arrival a branch instead of
+// turning it into a select on the glide's dependency chain.
+[[gnu::cold, gnu::noinline]] void arrive(float& out, float target);
+} // namespace detail
+
+// One sample of a one-pole glide towards target.
+inline void glide(float& out, float target, float coefficient)
+{
+    if (coefficient >= 1.0f) {
+        out = target;
+        return;
+    }
+    const float next = out + (target - out) * coefficient;
+    if (next != out)
+        out = next;
+    else if (out != target)
+        detail::arrive(out, target);   // the last step too small to move: there
+}
 
 // The glide of rows A and B for that many samples, as the advance does it.
 void glideSamples(StepClock& c, int samples);
@@ -46,5 +69,40 @@ void glideSamples(StepClock& c, int samples);
 // advances it by that many samples at once and returns true; otherwise
 // changes nothing and returns false.
 bool idleAdvance(StepClock& c, const PanelSnapshot& s, int samples);
+
+namespace detail {
+
+// A row's position lies inside its length (held to 1 ... 12).
+inline bool insideLength(int pos, int length)
+{
+    const int l = length < 1 ? 1 : (length > 12 ? 12 : length);
+    return pos >= 0 && pos < l;
+}
+
+} // namespace detail
+
+inline bool advanceSample(StepClock& c, const PanelSnapshot& s)
+{
+    // Most samples of a running step only move the phase, count the gate down
+    // and glide: no step begins, no trigger fires, no geared row moves.
+    if (c.started && c.running && !c.stepFlag) {
+        const double next = phaseAfter(c, 1);
+        const bool quiet = c.triggerPending > 0
+            ? c.quietWhilePending && c.triggerDelay > next + 1e-10 && next < 0.9999999999
+            : next < c.quietBelow;
+        if (quiet) {
+            c.newB = c.newC = false;
+            ++c.elapsedSamples;
+            c.phase = next;
+            ++c.phaseCount;
+            if (c.gateLeft > 0)
+                --c.gateLeft;
+            glide(c.outA, c.targetA, c.glideA);
+            glide(c.outB, c.targetB, c.glideB);
+            return false;
+        }
+    }
+    return advanceSampleFully(c, s);
+}
 
 } // namespace snurk

@@ -59,7 +59,12 @@ public:
         loop->prepare(48000.0);
     }
 
-    void set(int index, float v) { values[size_t(index)].store(v); }
+    // as the processor's parameters do: the value, then the generation
+    void set(int index, float v)
+    {
+        values[size_t(index)].store(v);
+        shared.parameterGeneration.fetch_add(1, std::memory_order_release);
+    }
 
     // The host hands over its position rounded to this many ticks per beat
     // (0: exactly).

@@ -3,6 +3,9 @@
 
 #include "CoreFixture.h"
 
+#include "processor/Clock.h"
+#include "processor/StepCore.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -93,5 +96,93 @@ TEST(FastForward, SameStreamAsSampleBySample)
         }
         EXPECT_EQ(p.slow.loop->quietSamplesSkipped(), 0);
         EXPECT_GT(p.fast.loop->quietSamplesSkipped(), total / 4);   // the comparison means something
+    }
+}
+
+// The step engine's quick sample (phase, gate and glide only) against the
+// full sample on every sample, with gears, lengths, per-step time, drag,
+// swing, directions, RESET and cables, settings changing between "blocks"
+// as the block loop changes them, and steps by hand.
+TEST(FastForward, QuickSamplesAreFullSamples)
+{
+    for (unsigned seed : { 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u }) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        auto pick = [&](int most) { return std::uniform_int_distribution<int>(0, most)(rng); };
+
+        PanelSnapshot s;
+        StepClock quick, full;
+        for (StepClock* c : { &quick, &full }) {
+            c->sampleRate = 48000.0;
+            resetClock(*c);
+        }
+        auto settle = [&] {
+            for (StepClock* c : { &quick, &full }) {
+                updateGlide(*c, s);
+                updateIncrement(*c, s);
+            }
+        };
+        auto shuffle = [&] {
+            s.mode = pick(5);
+            s.gearB = pick(8);
+            s.gearC = pick(8);
+            s.lengthB = 1 + pick(11);
+            s.lengthC = 1 + pick(11);
+            s.timeOn = pick(1) == 1;
+            s.lockBar = pick(1) == 1;
+            s.slapOn = pick(1) == 1;
+            s.swing = unit(rng);
+            s.direction = pick(4);
+            s.reset = pick(3) == 0 ? pick(12) : 0;
+            s.speed = 0.55f + 0.45f * unit(rng);
+            s.portA = pick(1) == 1 ? unit(rng) : 0.0f;
+            s.portB = pick(1) == 1 ? unit(rng) : 0.0f;
+            for (int i = 0; i < kSteps; ++i) {
+                s.time[size_t(i)] = unit(rng);
+                s.slap[size_t(i)] = unit(rng);
+                s.a[size_t(i)] = unit(rng);
+                s.b[size_t(i)] = unit(rng);
+                s.cable[size_t(i)] = pick(9) == 0 ? 1 : 0;
+            }
+        };
+        shuffle();
+        settle();
+        startClock(quick, s);
+        startClock(full, s);
+
+        int64_t quickSamples = 0;
+        for (int block = 0; block < 60; ++block) {
+            if (block % 5 == 4)
+                shuffle();
+            settle();
+            if (!quick.running) {        // a run that ended starts again, as START does
+                startClock(quick, s);
+                startClock(full, s);
+            }
+            if (isStepped(s.mode) || block % 7 == 3)
+                quick.stepFlag = full.stepFlag = true;
+            const int n = 200 + pick(3000);
+            for (int i = 0; i < n; ++i) {
+                // samples on which the quick sample may be taken
+                quickSamples += quick.running && (quick.quietBelow > quick.phase || quick.quietWhilePending) ? 1 : 0;
+                const bool a = advanceSample(quick, s);
+                const bool b = advanceSampleFully(full, s);
+                ASSERT_EQ(a, b) << "block " << block << " sample " << i;
+                ASSERT_EQ(quick.step, full.step);
+                ASSERT_EQ(quick.phase, full.phase);
+                ASSERT_EQ(quick.posB, full.posB);
+                ASSERT_EQ(quick.posC, full.posC);
+                ASSERT_EQ(quick.newB, full.newB);
+                ASSERT_EQ(quick.newC, full.newC);
+                ASSERT_EQ(quick.gateLeft, full.gateLeft);
+                ASSERT_EQ(quick.triggerPending, full.triggerPending);
+                ASSERT_EQ(quick.outA, full.outA);
+                ASSERT_EQ(quick.outB, full.outB);
+                ASSERT_EQ(quick.outC, full.outC);
+                ASSERT_EQ(quick.running, full.running);
+            }
+        }
+        EXPECT_GT(quickSamples, 10000);   // the quick sample was taken, often
     }
 }

@@ -1,10 +1,14 @@
-// The output engine on its own: what it does while muted.
+// The output engine on its own: what it does while muted, and how it rounds.
 
 #include "engine/OutputEngine.h"
+#include "engine/Rounding.h"
 #include "processor/Clock.h"
 #include "processor/StepCore.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
 
 using namespace snurk;
 
@@ -43,4 +47,20 @@ TEST(OutputEngine, MutedMachineStandsStill)
         engine.processSample(s, clock, panel, routing, held, out);
     EXPECT_EQ(engine.mechanics().stepCount, 1);
     EXPECT_GT(out.events, 0);
+}
+
+// The engine's own rounding is std::lround, value for value.
+TEST(Rounding, HalvesAwayFromZeroAsLround)
+{
+    const double cases[] = { 0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
+                             127.49999999, 127.5, 16382.5, 8191.999999, 1e15 + 0.5, -3.7, 4503599627370495.5,
+                             9007199254740993.0, 1e18 };
+    for (double x : cases)
+        EXPECT_EQ(snurk::roundHalfAway(x), std::lround(x)) << x;
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> any(-20000.0, 20000.0);
+    for (int i = 0; i < 100000; ++i) {
+        const double x = std::round(any(random) * 2.0) / 2.0 + (i % 3 == 0 ? 0.0 : any(random) * 1e-6);
+        ASSERT_EQ(snurk::roundHalfAway(x), std::lround(x)) << x;
+    }
 }

@@ -1,0 +1,21 @@
+#pragma once
+// Rounding as the output engine does it: to the nearest integer, halves away
+// from zero. The same result as std::lround for every finite value in range,
+// without the library call on the paths that run per sample and per message.
+
+#include <cstdint>
+
+namespace snurk {
+
+inline int64_t roundHalfAway(double x)
+{
+    const int64_t whole = int64_t(x);        // towards zero
+    const double rest = x - double(whole);    // exact
+    if (rest >= 0.5)
+        return whole + 1;
+    if (rest <= -0.5)
+        return whole - 1;
+    return whole;
+}
+
+} // namespace snurk
