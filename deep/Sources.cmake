@@ -1,3 +1,7 @@
 # The deep view's sources, compiled into the shared code target.
 set(SNURK_DEEP_SOURCES
-  deep/DeepPanel.cpp)
+  deep/BankPage.cpp
+  deep/DeepPanel.cpp
+  deep/DragButton.cpp
+  deep/PageLayouts.cpp
+  deep/PatchCables.cpp)

@@ -1,0 +1,54 @@
+#pragma once
+// The deep view's own texts. They are not in the panel's translation table:
+// each comes as an English and a Swedish text, and the one of the current UI
+// language is taken when a page is built.
+
+#include "editor/Sprak.h"
+
+#include <juce_core/juce_core.h>
+
+namespace snurk::deepview {
+
+struct Words {
+    const char* english;   // UTF-8
+    const char* swedish;   // UTF-8
+};
+
+// The text of the current UI language.
+inline juce::String shown(const Words& words)
+{
+    return juce::String::fromUTF8(sprak::isEnglish() ? words.english : words.swedish);
+}
+
+inline constexpr Words kTabTexts[] = {
+    { "STEPS", "STEG" },   { "MECHANICS", "MEKANIK" }, { "PATCH", "PATCH" }, { "SCALE", "SKALA" },
+    { "MEMORY", "MINNE" }, { "MIDI", "MIDI" },         { "NAV", "NAV" },
+};
+
+inline constexpr Words kOn { "ON", "PÅ" };
+inline constexpr Words kStore { "Store ", "Spara " };
+inline constexpr const char* kRecallSuffix = " > PANEL";
+
+inline constexpr Words kGridHint { "Grid requires SYNC + FOLLOW DAW", "Rutnät kräver SYNK + FÖLJ DAW" };
+inline constexpr Words kLearn { "LEARN", "LÄR" };
+inline constexpr Words kClear { "CLEAR", "RENSA" };
+inline constexpr Words kDragMidi { "Drag MIDI to DAW", "Dra MIDI till DAW" };
+
+inline constexpr const char* kNavSwitch = "NAV  /  NAV1";
+inline constexpr Words kNavHint { "NAV1 has no project ID or key. Set the tonic under SCALE.",
+                                  "NAV1 saknar projekt-ID och tonart. Välj tonart under SKALA." };
+inline constexpr Words kSections[] = {
+    { "INTRO", "INTRO" }, { "BUILD", "UPPBYGGNAD" }, { "DROP", "DROP" },
+    { "BREAK", "BREAK" }, { "LIFT", "LYFT" },        { "OUTRO", "OUTRO" },
+};
+
+inline constexpr Words kSearchHint { "Search name or category", "Sök namn eller kategori" };
+inline constexpr Words kFavouritesOnly { "Favorites", "Favoriter" };
+inline constexpr Words kFavourite { "Favorite + / -", "Favorit + / -" };
+inline constexpr Words kBankHeading { "USER BANK   /   complete instrument settings",
+                                      "EGEN BANK   /   hela instrumentets inställningar" };
+inline constexpr Words kSaveNew { "Save new", "Spara ny" };
+inline constexpr Words kLoad { "Load", "Läs in" };
+inline constexpr const char* kFailed = "!";
+
+} // namespace snurk::deepview
