@@ -114,8 +114,14 @@ int main(int argc, char** argv)
             return 2;
         return run(*patch, blocks);
     }
-    if (argc == 2 && std::strcmp(argv[1], "measure") == 0)
-        return measure(argv[0]);
+    if (argc == 2 && std::strcmp(argv[1], "measure") == 0) {
+        char self[4096];
+        const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+        if (length <= 0)
+            return 2;
+        self[length] = '\0';
+        return measure(self);
+    }
     std::fprintf(stderr, "usage: %s measure | run idle|default|heavy BLOCKS\n", argv[0]);
     return 2;
 }
