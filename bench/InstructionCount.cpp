@@ -63,8 +63,8 @@ int run(const Patch& patch, int blocks)
 long long countedInstructions(const std::string& self, const Patch& patch, int blocks, const std::string& folder)
 {
     const std::string out = folder + "/callgrind." + patch.name + "." + std::to_string(blocks);
-    const std::string command = "valgrind --tool=callgrind --callgrind-out-file=" + out
-                                + " '--toggle-collect=SnurkProcessor::processBlock(*' " + self + " run "
+    const std::string command = "valgrind --tool=callgrind '--callgrind-out-file=" + out + "'"
+                                + " '--toggle-collect=SnurkProcessor::processBlock(*' '" + self + "' run "
                                 + patch.name + " " + std::to_string(blocks) + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0)
         return -1;
