@@ -1,4 +1,11 @@
 # The editor's sources (the window, the main panel, its look and its texts),
 # compiled into the shared code target.
 set(SNURK_EDITOR_SOURCES
-  editor/Sprak.cpp)
+  editor/Drawing.cpp
+  editor/Knob.cpp
+  editor/PanelPoll.cpp
+  editor/SnurkEditor.cpp
+  editor/SnurkPanel.cpp
+  editor/Sprak.cpp
+  editor/StagLnF.cpp
+  editor/ValueTexts.cpp)

@@ -150,17 +150,22 @@ const char* englishOf(const juce::String& swedish)
     return it == map.end() ? nullptr : it->second;
 }
 
+// The language state: English is shown once the language has been read or
+// toggled; until the settings are read the system's language stands in.
 bool initialised = false;
+bool englishKnown = false;
 bool english = false;
-bool englishRead = false;
 
-bool& englishState()
+void setEnglish(bool value)
 {
-    // lazily: the system language decides until the settings are read
-    if (!englishRead) {
-        english = !systemIsSwedish();
-        englishRead = true;
-    }
+    english = value;
+    englishKnown = true;
+}
+
+bool englishChosen()
+{
+    if (!englishKnown)
+        setEnglish(!systemIsSwedish());
     return english;
 }
 
@@ -179,11 +184,11 @@ bool systemIsSwedish()
 void initialise()
 {
     const juce::String value = snurk::readSharedSetting(kSettingKey);
-    englishState() = value.isNotEmpty() ? value == "en" : !systemIsSwedish();
+    setEnglish(value.isNotEmpty() ? value == "en" : !systemIsSwedish());
     initialised = true;
 }
 
-bool isEnglish() { return initialised && englishState(); }
+bool isEnglish() { return initialised && englishChosen(); }
 
 juce::String translate(const juce::String& s)
 {
@@ -203,9 +208,9 @@ juce::String translate(const juce::String& s)
 
 void toggle()
 {
-    englishState() = !isEnglish();
+    setEnglish(!isEnglish());
     initialised = true;
-    snurk::writeSharedSetting(kSettingKey, englishState() ? "en" : "sv");
+    snurk::writeSharedSetting(kSettingKey, english ? "en" : "sv");
 }
 
 } // namespace sprak

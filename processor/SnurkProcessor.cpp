@@ -1,5 +1,6 @@
 #include "processor/SnurkProcessor.h"
 
+#include "editor/SnurkEditor.h"
 #include "engine/DeepTable.h"
 #include "presets/ClipExport.h"
 #include "presets/FactoryPresets.h"
@@ -131,8 +132,7 @@ bool SnurkProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* SnurkProcessor::createEditor()
 {
-    // the hardware-style panel takes this place when the editor lands
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new SnurkEditor(*this);
 }
 
 // The program list is the factory preset library.

@@ -1,0 +1,114 @@
+#pragma once
+// The front plate: three rows of twelve knobs with their lamps, switches and
+// trigger jacks, the clock section, the clock input, MIDI output and preset
+// sections, with the deep view as a hidden child. Always 1290 × 780; the
+// editor scales it as a whole.
+
+#include "deep/DeepPanel.h"
+#include "editor/Knob.h"
+#include "editor/LiveCount.h"
+#include "editor/PanelLayout.h"
+#include "editor/PanelPoll.h"
+#include "editor/StagLnF.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <vector>
+
+class SnurkProcessor;
+
+class SnurkPanel : public juce::Component, public juce::Timer {
+public:
+    explicit SnurkPanel(SnurkProcessor& processor);
+    ~SnurkPanel() override;
+
+    void paint(juce::Graphics&) override;
+    void paintOverChildren(juce::Graphics&) override;
+    void resized() override;
+
+    // Every 33 ms: follows the published step, the clock flags and the theme,
+    // repainting the whole plate only when a theme, SYNK or RANGE 5V changed
+    // and otherwise only the clock and step sections.
+    void timerCallback() override;
+
+    // Sets every text of the plate in the current language.
+    void applyLanguage();
+
+    // Where the jacks are, for painting and for the mouse: step 1 ... 12, and
+    // RESET IN, STEP IN, START/STOP IN (0 ... 2).
+    static juce::Rectangle<float> stepJackBounds(int step);
+    static juce::Rectangle<float> controlJackBounds(int index);
+
+    // The control built from the control table under its key: a parameter
+    // id ("a5", "speed", "destAB") or an action ("startStop", "presetBox",
+    // "deep"); nullptr for any other key.
+    juce::Component* findControl(const juce::String& key) const;
+
+    DeepPanel& deepView() { return deep; }
+
+private:
+    // One control of the plate as built from its table row.
+    struct Control {
+        juce::String key;
+        const layout::ControlRow* row = nullptr;
+        int step = 0;              // 1 ... 12 for a step's control, 0 otherwise
+        juce::Component* component = nullptr;
+    };
+
+    // The parameters the plate paints from, looked up once.
+    struct Values {
+        std::atomic<float>* mode = nullptr;
+        std::atomic<float>* reset = nullptr;
+        std::atomic<float>* vaxelB = nullptr;
+        std::atomic<float>* vaxelC = nullptr;
+        std::atomic<float>* synk = nullptr;
+        std::atomic<float>* range5 = nullptr;
+        std::atomic<float>* panelColour = nullptr;   // deep row 32
+        std::atomic<float>* wood = nullptr;          // deep row 33
+        std::array<std::atomic<float>*, layout::kSteps> cable {};
+        std::array<std::atomic<float>*, layout::kSteps> stepOn {};
+    };
+
+    // the next free knob, button and combo box while the controls are built
+    struct Slots {
+        size_t knob = 0, button = 0, combo = 0;
+    };
+    Control build(const layout::ControlRow& row, int step, Slots& next);
+    void setValueText(Knob& knob, layout::ValueText text);
+    void captureTooltipSources();
+    void followPresetBox();
+    int valueOf(const std::atomic<float>* value) const;   // truncated, as choices are read
+    bool isOn(const std::atomic<float>* value) const;     // a switch: above 0.5
+
+    SnurkProcessor& processor;
+    juce::AudioProcessorValueTreeState& state;
+
+    StagLnF lookAndFeel;
+    DeepPanel deep;
+
+    // every knob, button and combo box of the control table, in the order built
+    std::array<Knob, layout::countOf(layout::Widget::knob)> knobs;
+    std::array<juce::TextButton, layout::countOf(layout::Widget::button)> buttons;
+    std::array<juce::ComboBox, layout::countOf(layout::Widget::combo)> combos;
+    std::array<Control, layout::kControlCount> controls;
+    juce::TextButton* startStop = nullptr;
+    juce::ComboBox* presetBox = nullptr;
+
+    // (the knobs hold their own slider attachments)
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
+
+    juce::TooltipWindow tooltipWindow { this, layout::kTooltipDelay };
+    std::map<juce::SettableTooltipClient*, juce::String> tooltipSources;   // the Swedish tooltips
+
+    Values values;
+    snurk::PanelPoll poll;
+    LiveCount<SnurkPanel> live;
+
+    JUCE_DECLARE_NON_COPYABLE(SnurkPanel)
+};

@@ -1,0 +1,107 @@
+#include "editor/StagLnF.h"
+
+#include "editor/Drawing.h"
+#include "editor/Palette.h"
+
+#include <algorithm>
+
+namespace {
+
+struct ColourRow {
+    int id;
+    juce::uint32 argb;
+};
+
+const ColourRow kColours[] = {
+    { juce::ResizableWindow::backgroundColourId, palette::background },
+    { juce::TextButton::buttonColourId, palette::control },
+    { juce::TextButton::buttonOnColourId, palette::amber },
+    { juce::TextButton::textColourOffId, palette::cream },
+    { juce::TextButton::textColourOnId, palette::background },
+    { juce::ComboBox::backgroundColourId, palette::control },
+    { juce::ComboBox::textColourId, palette::cream },
+    { juce::ComboBox::outlineColourId, palette::brass },
+    { juce::ComboBox::arrowColourId, palette::amber },
+    { juce::PopupMenu::backgroundColourId, palette::sectionBox },
+    { juce::PopupMenu::textColourId, palette::cream },
+    { juce::PopupMenu::highlightedBackgroundColourId, palette::amber },
+    { juce::PopupMenu::highlightedTextColourId, palette::background },
+    { juce::PopupMenu::headerTextColourId, palette::labelText },
+    { juce::Slider::rotarySliderFillColourId, palette::amber },
+    { juce::Slider::textBoxTextColourId, palette::cream },
+    { juce::Slider::textBoxBackgroundColourId, palette::control },
+    { juce::Slider::textBoxOutlineColourId, palette::brass },
+    { juce::Label::textColourId, palette::cream },
+    { juce::ListBox::backgroundColourId, palette::sectionBox },
+    { juce::ScrollBar::thumbColourId, palette::brass },
+    { juce::ToggleButton::textColourId, palette::cream },
+    { juce::ToggleButton::tickColourId, palette::amber },
+};
+
+} // namespace
+
+StagLnF::StagLnF()
+{
+    for (const ColourRow& row : kColours)
+        setColour(row.id, juce::Colour(row.argb));
+}
+
+void StagLnF::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                                   bool highlighted, bool down)
+{
+    const bool on = button.getToggleState();
+    juce::Colour c = on ? button.findColour(juce::TextButton::buttonOnColourId) : backgroundColour;
+    if (down)
+        c = c.brighter(0.15f);
+    else if (highlighted)
+        c = c.brighter(0.06f);
+
+    const auto area = juce::Rectangle<float>(0.5f, 0.5f, float(button.getWidth()) - 1.0f,
+                                             float(button.getHeight()) - 1.0f);
+    g.setColour(c);
+    g.fillRoundedRectangle(area, 2.0f);
+
+    const juce::Colour outline = on ? c
+                                    : highlighted ? juce::Colour(palette::amber).withAlpha(juce::uint8(0x99))
+                                                  : juce::Colour(palette::brass);
+    g.setColour(outline);
+    g.drawRoundedRectangle(area, 2.0f, 1.0f);
+}
+
+juce::Font StagLnF::getTextButtonFont(juce::TextButton&, int buttonHeight)
+{
+    return juce::Font(std::min(float(buttonHeight) * 0.5f, 13.0f), juce::Font::bold);
+}
+
+juce::Font StagLnF::getPopupMenuFont() { return juce::Font(14.0f, juce::Font::plain); }
+
+void StagLnF::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
+{
+    const auto area = juce::Rectangle<float>(0.5f, 0.5f, float(width) - 1.0f, float(height) - 1.0f);
+    g.setColour(juce::Colour(palette::control));
+    g.fillRoundedRectangle(area, 4.0f);
+    g.setColour(juce::Colour(box.hasKeyboardFocus(true) ? palette::amber : palette::brass));
+    g.drawRoundedRectangle(area, 4.0f, 1.0f);
+
+    const float w = float(width), mid = float(height / 2);
+    juce::Path arrow;
+    arrow.addTriangle(w - 18.0f, mid - 2.0f, w - 10.0f, mid - 2.0f, w - 14.0f, mid + 3.0f);
+    g.setColour(juce::Colour(palette::amber));
+    g.fillPath(arrow);
+}
+
+juce::Font StagLnF::getComboBoxFont(juce::ComboBox&) { return juce::Font(13.0f, juce::Font::bold); }
+
+void StagLnF::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
+{
+    label.setBounds(6, 1, box.getWidth() - 24, box.getHeight() - 2);
+    label.setFont(getComboBoxFont(box));
+}
+
+void StagLnF::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float position,
+                               float startAngle, float endAngle, juce::Slider& slider)
+{
+    drawKnobArt(g, float(x) + float(width) * 0.5f, float(y) + float(height) * 0.5f,
+                float(std::min(width, height)) * 0.47f, startAngle + position * (endAngle - startAngle), startAngle,
+                endAngle, slider.findColour(juce::Slider::rotarySliderFillColourId));
+}

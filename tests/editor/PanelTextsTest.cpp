@@ -1,0 +1,162 @@
+// The plate's texts in both languages, and what screen readers and the
+// keyboard find on it.
+
+#include "EditorFixture.h"
+
+#include "editor/PanelLayout.h"
+#include "editor/Sprak.h"
+
+namespace {
+
+using snurk::test::PanelFixture;
+
+juce::String utf8(const char* s) { return juce::String::fromUTF8(s); }
+
+struct Text {
+    const char* key;
+    const char* swedish;
+    const char* english;
+};
+
+// buttons, and the first item of combo boxes
+const Text kTexts[] = {
+    { "synk", "SYNK", "SYNC" },
+    { "vard", "FÖLJ DAW", "FOLLOW DAW" },
+    { "midisteg", "MIDI STEG", "MIDI STEP" },
+    { "slapPa", "SLÄP", "DRAG" },
+    { "tidPa", "TID", "TIME" },
+    { "tidLas", "LÅS", "LOCK" },
+    { "home", "HEM", "HOME" },
+    { "randomAll", "ALLT", "ALL" },
+    { "randomSlap", "SLÄP", "DRAG" },
+    { "randomA", "A", "A" },
+    { "startStop", "START / STOP", "START / STOP" },
+    { "t3", "MIDI", "MIDI" },
+    { "on12", "12", "12" },
+    { "range5", "RANGE 5V", "RANGE 5V" },
+    { "panic", "PANIK", "PANIC" },
+    { "deep", "ENKEL / DJUP", "SIMPLE / DEEP" },
+    { "bank", "BANK", "BANK" },
+    { "ctill", "AV", "OFF" },
+    { "destB", "AV", "OFF" },
+    { "clockSource", "C OUT", "C OUT" },
+};
+
+juce::String shownText(SnurkPanel& panel, const char* key)
+{
+    auto* c = panel.findControl(key);
+    if (auto* button = dynamic_cast<juce::Button*>(c))
+        return button->getButtonText();
+    if (auto* box = dynamic_cast<juce::ComboBox*>(c))
+        return box->getItemText(0);
+    return "?";
+}
+
+TEST(PanelTexts, EveryTextInTheLanguageTheSettingsGive)
+{
+    for (const bool english : { false, true }) {
+        PanelFixture f(english ? "en" : "sv");
+        for (const auto& t : kTexts)
+            EXPECT_EQ(shownText(*f.panel, t.key), utf8(english ? t.english : t.swedish)) << t.key;
+        auto& kryp = f.control<Knob>("kryp");
+        EXPECT_EQ(kryp.getSlider().getTooltip().startsWith(english ? "CREEP:" : "KRYP:"), true);
+        EXPECT_EQ(f.control<juce::TextButton>("on1").getTooltip().startsWith(english ? "STEP ON/OFF" : "STEG"), true);
+    }
+}
+
+TEST(PanelTexts, SwitchingBackRestoresTheSwedishAndKeepsEverySelection)
+{
+    PanelFixture f("sv");
+    f.set("ctill", 2.0f);
+    f.set("destA", 3.0f);
+    auto& ctill = f.control<juce::ComboBox>("ctill");
+    auto& destA = f.control<juce::ComboBox>("destA");
+    ASSERT_EQ(ctill.getSelectedId(), 3);
+
+    snurk::test::useLanguage("en");
+    sprak::initialise();
+    f.panel->applyLanguage();
+    EXPECT_EQ(ctill.getText(), utf8("→ ×2 / V"));
+    EXPECT_EQ(destA.getText(), "BEND");
+    EXPECT_EQ(destA.getItemText(1), "NOTE");
+    EXPECT_EQ(shownText(*f.panel, "synk"), "SYNC");
+
+    snurk::test::useLanguage("sv");
+    sprak::initialise();
+    f.panel->applyLanguage();
+    for (const auto& t : kTexts)
+        EXPECT_EQ(shownText(*f.panel, t.key), utf8(t.swedish)) << t.key;
+    EXPECT_EQ(ctill.getSelectedId(), 3);
+    EXPECT_EQ(destA.getSelectedId(), 4);
+    EXPECT_TRUE(f.control<Knob>("vaxelB").getSlider().getTooltip().startsWith(utf8("VÄXEL: släpp rad B")));
+    // nothing was sent to the parameters on the way
+    EXPECT_EQ(f.host.get("ctill"), 2.0f);
+    EXPECT_EQ(f.host.get("destA"), 3.0f);
+}
+
+// The component a screen reader or the keyboard meets for a control.
+juce::Component& accessibleOf(juce::Component& control)
+{
+    if (auto* knob = dynamic_cast<Knob*>(&control))
+        return knob->getSlider();
+    return control;
+}
+
+TEST(PanelTexts, ScreenReadersAndTheKeyboardFindEveryControl)
+{
+    PanelFixture f("en");
+    snurk::test::showInWindow(*f.panel);   // readers see what is on the screen
+    f.set("a3", 0.75f);
+    f.set("vaxelC", 0.0f);
+    auto traverser = f.panel->createFocusTraverser();
+    const auto focusable = traverser->getAllComponents(f.panel.get());
+    const auto& parameters = f.host.processor().parameters();
+
+    int checked = 0;
+    const auto check = [&](const juce::String& key, const layout::ControlRow& row) {
+        auto* control = f.panel->findControl(key);
+        ASSERT_NE(control, nullptr) << key;
+        auto& element = accessibleOf(*control);
+        auto* handler = element.getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr) << key;
+        ++checked;
+        EXPECT_FALSE(handler->isIgnored()) << key;
+        EXPECT_NE(std::find(focusable.begin(), focusable.end(), &element), focusable.end()) << key;
+        if (auto* parameter = parameters.getParameter(key)) {
+            // a combo box's title is its item; the parameter comes with it
+            EXPECT_EQ(row.kind == layout::Kind::combo ? handler->getDescription() : handler->getTitle(),
+                      parameter->getName(128))
+                << key;
+        } else {
+            EXPECT_TRUE(handler->getTitle().isNotEmpty() || handler->getDescription().isNotEmpty()) << key;
+        }
+        if (row.kind == layout::Kind::knob) {
+            auto* value = handler->getValueInterface();
+            ASSERT_NE(value, nullptr) << key;
+            auto& slider = static_cast<juce::Slider&>(element);
+            EXPECT_EQ(value->getCurrentValueAsString(), slider.getTextFromValue(slider.getValue())) << key;
+        } else if (row.kind == layout::Kind::combo) {
+            ASSERT_NE(handler->getValueInterface(), nullptr) << key;
+            EXPECT_EQ(handler->getValueInterface()->getCurrentValueAsString(),
+                      static_cast<juce::ComboBox&>(element).getText()) << key;
+        } else if (row.kind == layout::Kind::toggle) {
+            EXPECT_TRUE(handler->getCurrentState().isCheckable()) << key;
+            EXPECT_EQ(handler->getCurrentState().isChecked(), parameters.getRawParameterValue(key)->load() > 0.5f)
+                << key;
+        }
+    };
+    for (int n = 1; n <= layout::kSteps; ++n)
+        for (const auto& row : layout::kStepControls)
+            check(row.key + juce::String(n), row);
+    for (const auto& row : layout::kControls)
+        check(row.key, row);
+    EXPECT_EQ(checked, layout::kControlCount);
+
+    // the value a reader speaks is the text under the knob
+    EXPECT_EQ(f.control<Knob>("a3").getSlider().getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
+              "+0.50 V");
+    EXPECT_EQ(f.control<Knob>("vaxelC").getSlider().getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(),
+              "LOCKED");
+}
+
+} // namespace
