@@ -226,3 +226,28 @@ TEST_F(Vst3Host, StateRoundTrip)
     runBlocks(*q, { 512, 512 }, playHead, 48000.0);
     q->releaseResources();
 }
+
+// A validator's state test: random normalised values everywhere (0.74 on a
+// switch), then a state saved earlier: every parameter the state names holds
+// exactly its saved value again, on the host's side too.
+TEST_F(Vst3Host, RestoreBringsBackExactlyTheSavedValues)
+{
+    auto p = load();
+    ASSERT_NE(p, nullptr);
+    auto own = ownParameters(*p);
+    own[96]->setValueNotifyingHost(0.8f);          // MODE
+    own[99]->setValueNotifyingHost(0.0f);          // SYNK off
+    juce::MemoryBlock state;
+    p->getStateInformation(state);
+    std::vector<float> saved;
+    for (auto* param : own)
+        saved.push_back(param->getValue());
+
+    juce::Random random(99);
+    for (auto* param : own)
+        param->setValueNotifyingHost(random.nextFloat());
+    own[99]->setValueNotifyingHost(0.74f);
+    p->setStateInformation(state.getData(), int(state.getSize()));
+    for (size_t i = 0; i < own.size(); ++i)
+        EXPECT_NEAR(own[i]->getValue(), saved[i], 1e-6) << own[i]->getName(100);
+}
