@@ -1,12 +1,15 @@
 // Loads the built SNURK-DEMO.vst3 bundle through JUCE's own VST3 hosting and
 // checks what a host and the standard plug-in validators look at.
 
+#include "presets/FactoryPresets.h"
 #include "processor/OfflinePlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
 #include <thread>
 
 #ifndef SNURK_VST3_BUNDLE
@@ -80,6 +83,74 @@ protected:
             head.ppq += n * head.bpm / (60.0 * rate);
         }
         return events;
+    }
+
+    // What the host saves holds the component's state (the plug-in's own
+    // bytes with the wrapper's trailer) in base64 under "IComponent".
+    static juce::MemoryBlock componentState(const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock component;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), int(hostState.getSize())))
+            if (auto* child = xml->getChildByName("IComponent"))
+                component.fromBase64Encoding(child->getAllSubText());
+        return component;
+    }
+
+    static juce::MemoryBlock withComponentState(const juce::MemoryBlock& hostState, const juce::MemoryBlock& component)
+    {
+        juce::MemoryBlock result;
+        const auto xml = juce::AudioProcessor::getXmlFromBinary(hostState.getData(), int(hostState.getSize()));
+        if (auto* child = xml != nullptr ? xml->getChildByName("IComponent") : nullptr) {
+            child->deleteAllTextElements();
+            child->addTextElement(component.toBase64Encoding());
+            juce::AudioProcessor::copyXmlToBinary(*xml, result);
+        }
+        return result;
+    }
+
+    // What the instrument itself holds, read from the state it saves: the
+    // program it reports as applied and every parameter in its own range.
+    struct Instrument {
+        int presetIndex = -2;
+        std::map<juce::String, double> values;
+    };
+
+    static Instrument instrument(juce::AudioPluginInstance& p)
+    {
+        juce::MemoryBlock hostState;
+        p.getStateInformation(hostState);
+        const auto component = componentState(hostState);
+        Instrument held;
+        if (const auto xml = juce::AudioProcessor::getXmlFromBinary(component.getData(), int(component.getSize()))) {
+            held.presetIndex = xml->getIntAttribute("presetIndex", -2);
+            for (auto* param : xml->getChildWithTagNameIterator("PARAM"))
+                held.values[param->getStringAttribute("id")] = param->getDoubleAttribute("value");
+        }
+        return held;
+    }
+
+    static void expectHolds(juce::AudioPluginInstance& p, const Instrument& expected, const std::string& what)
+    {
+        const auto held = instrument(p);
+        EXPECT_EQ(held.presetIndex, expected.presetIndex) << what;
+        ASSERT_EQ(held.values.size(), expected.values.size()) << what;
+        for (const auto& [id, value] : expected.values)
+            ASSERT_NEAR(held.values.at(id), value, 1e-6) << what << ": " << id;
+    }
+
+    // the parameters a factory program writes: speed, reset, duty and row A
+    static void expectProgram(juce::AudioPluginInstance& p, int program, const std::string& what)
+    {
+        const auto& entry = snurk::factoryPresets()[size_t(program)];
+        const auto held = instrument(p);
+        EXPECT_EQ(held.presetIndex, program) << what;
+        std::vector<std::pair<juce::String, double>> expected { { "speed", (entry.speedIndex + 0.5) * 0.125 },
+                                                                { "reset", entry.resetStep },
+                                                                { "duty", entry.duty } };
+        for (int j = 0; j < snurk::kSteps; ++j)
+            expected.emplace_back("a" + juce::String(j + 1), juce::jlimit(0.0f, 1.0f, entry.stepA[size_t(j)] / 24.0f + 0.5f));
+        for (const auto& [id, value] : expected)
+            EXPECT_NEAR(held.values.count(id) != 0 ? held.values.at(id) : -1.0, value, 1e-6) << what << ": " << id;
     }
 
     HostPlayHead playHead;
@@ -225,6 +296,162 @@ TEST_F(Vst3Host, StateRoundTrip)
     q->prepareToPlay(48000.0, 512);
     runBlocks(*q, { 512, 512 }, playHead, 48000.0);
     q->releaseResources();
+}
+
+TEST_F(Vst3Host, ChoosingAProgramAppliesIt)
+{
+    auto p = load();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(instrument(*p).presetIndex, -1);   // the host is told program 0 is current, but none is applied
+    auto own = ownParameters(*p);
+
+    struct Step { const char* what; int edited; int program; };   // edited: 0 A 1, 104 DUTY
+    for (const Step& step : { Step { "the first program on a fresh instance", -1, 0 },
+                              Step { "the first program again after an edit", 0, 0 },
+                              Step { "another program", -1, 12 },
+                              Step { "the current program after an edit", 104, 12 },
+                              Step { "the current program unedited", -1, 12 },
+                              Step { "the first program once more", -1, 0 } }) {
+        if (step.edited >= 0)
+            own[size_t(step.edited)]->setValueNotifyingHost(0.93f);
+        p->setCurrentProgram(step.program);
+        expectProgram(*p, step.program, step.what);
+        EXPECT_EQ(p->getCurrentProgram(), step.program) << step.what;
+    }
+}
+
+// Restoring a project applies no program by itself (the wrapper syncs the
+// program value it reports without choosing it); choosing programs
+// afterwards applies them, the one the restored state reports included.
+TEST_F(Vst3Host, RestoredProjectKeepsItsValuesAndProgramsStillApply)
+{
+    for (int chosenBeforeSaving : { -1, 12 }) {
+        SCOPED_TRACE(chosenBeforeSaving);
+        auto source = load();
+        ASSERT_NE(source, nullptr);
+        if (chosenBeforeSaving >= 0)
+            source->setCurrentProgram(chosenBeforeSaving);
+        ownParameters(*source)[104]->setValueNotifyingHost(0.93f);   // DUTY
+        const auto saved = instrument(*source);
+        juce::MemoryBlock project;
+        source->getStateInformation(project);
+
+        auto p = load();
+        ASSERT_NE(p, nullptr);
+        p->setStateInformation(project.getData(), int(project.getSize()));
+        expectHolds(*p, saved, "restored");
+
+        const int reported = std::max(chosenBeforeSaving, 0);
+        EXPECT_EQ(p->getCurrentProgram(), reported);
+        for (int program : { reported, 31, reported }) {
+            p->setCurrentProgram(program);
+            expectProgram(*p, program, "chosen after the restore");
+        }
+    }
+}
+
+// A saved state ends in the wrapper's trailer: 8 zero bytes, its private data
+// (a value tree), the data's size as a 64-bit number and "JUCEPrivateData".
+// A project whose trailer is damaged loads with everything the instrument
+// saved; at most the wrapper's own setting (bypass) is not restored.
+TEST_F(Vst3Host, DamagedTrailerLosesNothing)
+{
+    auto source = load();
+    ASSERT_NE(source, nullptr);
+    source->setCurrentProgram(12);
+    ownParameters(*source)[104]->setValueNotifyingHost(0.93f);   // DUTY
+    source->getBypassParameter()->setValueNotifyingHost(1.0f);
+    const auto saved = instrument(*source);
+    juce::MemoryBlock project;
+    source->getStateInformation(project);
+    const juce::MemoryBlock intact = componentState(project);
+
+    constexpr size_t kMagic = 15, kField = 8;
+    const auto* bytes = static_cast<const unsigned char*>(intact.getData());
+    const size_t total = intact.getSize();
+    ASSERT_GT(total, kMagic + 2 * kField);
+    ASSERT_EQ(std::memcmp(bytes + total - kMagic, "JUCEPrivateData", kMagic), 0);
+    uint64_t privateSize = 0;
+    for (size_t i = 0; i < kField; ++i)
+        privateSize |= uint64_t(bytes[total - kMagic - kField + i]) << (8 * i);
+    ASSERT_LT(privateSize, total);
+    const size_t pluginBytes = total - kMagic - 2 * kField - size_t(privateSize);
+
+    auto target = load();
+    ASSERT_NE(target, nullptr);
+    juce::MemoryBlock defaults;
+    target->getStateInformation(defaults);
+
+    int loads = 0;
+    auto loadsWithNothingLost = [&](const juce::MemoryBlock& component, const std::string& what) {
+        target->setStateInformation(defaults.getData(), int(defaults.getSize()));
+        const auto damaged = withComponentState(project, component);
+        target->setStateInformation(damaged.getData(), int(damaged.getSize()));
+        expectHolds(*target, saved, what);
+        ++loads;
+    };
+    auto withSizeField = [&](uint64_t size) {
+        juce::MemoryBlock b(intact);
+        for (size_t i = 0; i < kField; ++i)
+            static_cast<unsigned char*>(b.getData())[total - kMagic - kField + i] = (unsigned char) (size >> (8 * i));
+        return b;
+    };
+    // the plug-in's bytes and a trailer around the given private data
+    auto withPrivateData = [&](const std::vector<unsigned char>& data) {
+        juce::MemoryBlock b(intact.getData(), pluginBytes);
+        b.append(std::vector<unsigned char>(kField, 0).data(), kField);
+        b.append(data.data(), data.size());
+        for (size_t i = 0; i < kField; ++i) {
+            const auto byte = (unsigned char) (uint64_t(data.size()) >> (8 * i));
+            b.append(&byte, 1);
+        }
+        b.append("JUCEPrivateData", kMagic);
+        return b;
+    };
+
+    loadsWithNothingLost(intact, "intact");
+    EXPECT_EQ(target->getBypassParameter()->getValue(), 1.0f) << "an intact trailer is read";
+
+    for (size_t cut = 1; cut <= kMagic + 2 * kField + size_t(privateSize); ++cut)
+        loadsWithNothingLost(juce::MemoryBlock(intact.getData(), total - cut), "cut short by " + std::to_string(cut));
+
+    for (uint64_t size : { ~uint64_t(0), uint64_t(1) << 63, uint64_t(-1000), uint64_t(total), uint64_t(total - 30),
+                           privateSize + 1, privateSize - 1, uint64_t(0), uint64_t(0x7fffffff),
+                           (uint64_t(1) << 32) + privateSize })
+        loadsWithNothingLost(withSizeField(size), "size field " + std::to_string(size));
+
+    for (size_t i = 0; i < kMagic; ++i) {
+        juce::MemoryBlock b(intact);
+        static_cast<unsigned char*>(b.getData())[total - kMagic + i] ^= 0x20;
+        loadsWithNothingLost(b, "magic byte " + std::to_string(i));
+    }
+
+    // private data that fits its size field but would keep JUCE's value-tree
+    // reader busy for minutes, exhaust the memory or the stack
+    auto tree = [](std::vector<unsigned char> tail) {
+        tail.insert(tail.begin(), { 'J', 'U', 'C', 'E', 0 });
+        return tail;
+    };
+    std::vector<unsigned char> nested;
+    for (int depth = 0; depth < 200000; ++depth)
+        nested.insert(nested.end(), { 't', 0, 0, 1, 1 });   // no properties, one child
+    for (const auto& data : { tree({ 4, 0xff, 0xff, 0xff, 0x7f }),                             // 2^31 properties
+                              tree({ 0, 4, 0xff, 0xff, 0xff, 0x7f }),                          // 2^31 children
+                              tree({ 1, 1, 'B', 0, 1, 6, 7, 4, 0xff, 0xff, 0xff, 0x7f, 0 }),   // a 2^31-element array
+                              tree({ 1, 1, 'B', 0, 4, 0xff, 0xff, 0xff, 0x7f, 8, 0 }),         // a 2 GB value
+                              nested })
+        loadsWithNothingLost(withPrivateData(data), "private data of " + std::to_string(data.size()) + " bytes");
+
+    juce::Random random(20240611);
+    for (int round = 0; round < 400; ++round) {
+        juce::MemoryBlock b(intact);
+        auto* tail = static_cast<unsigned char*>(b.getData()) + total - 40;
+        const int changes = round % 4 == 0 ? 40 : 1 + random.nextInt(6);
+        for (int c = 0; c < changes; ++c)
+            tail[round % 4 == 0 ? c : random.nextInt(40)] = (unsigned char) random.nextInt(256);
+        loadsWithNothingLost(b, "random bytes, round " + std::to_string(round));
+    }
+    EXPECT_GT(loads, 450);
 }
 
 // A validator's state test: random normalised values everywhere (0.74 on a

@@ -1,0 +1,220 @@
+# The VST3 plug-in is built with a copy of JUCE's VST3 wrapper that carries a
+# few edits; the code they call lives in Vst3WrapperPatch.h.
+#
+#  - The component's state reader: JUCE trusts the size field of the private
+#    data it appends to every state and reads past the end when it is damaged.
+#    The copy uses the trailer only when it fits and its value tree reads
+#    safely; otherwise the plug-in gets every byte.
+#  - Program choice: JUCE applies a program only when it differs from the one
+#    getCurrentProgram() reports, so the first program (reported while none is
+#    applied) and the current one after an edit cannot be chosen. The copy
+#    applies the program whenever the host sets the program parameter, and
+#    never when the wrapper syncs that value itself (after a restore, or when
+#    the plug-in reports a program change).
+#
+# The copy is made at configure time from whichever JUCE the build uses (the
+# installed package or SNURK_JUCE_DIR) by editing small pieces of text. When
+# one of them is not found exactly once the configure stops and names it: a
+# half-edited wrapper could re-apply a program over a restored project, which
+# is worse than JUCE's own behaviour. SNURK_PATCH_VST3_WRAPPER=OFF builds
+# JUCE's wrapper unchanged.
+
+option(SNURK_PATCH_VST3_WRAPPER "Build the VST3 plug-in with the checked copy of JUCE's VST3 wrapper" ON)
+
+# Makes the quoted includes of `file` that resolve next to it absolute, so that
+# the copy in the build folder includes what the original did.
+function(_snurk_absolute_includes var file)
+  get_filename_component(dir "${file}" DIRECTORY)
+  string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${${var}}")
+  if(includes)
+    list(REMOVE_DUPLICATES includes)
+  endif()
+  set(result "${${var}}")
+  foreach(include IN LISTS includes)
+    string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" path "${include}")
+    if(NOT IS_ABSOLUTE "${path}" AND EXISTS "${dir}/${path}")
+      get_filename_component(absolute "${dir}/${path}" ABSOLUTE)
+      string(REPLACE "${include}" "#include \"${absolute}\"" result "${result}")
+    endif()
+  endforeach()
+  set(${var} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(_snurk_wrapper_changed what)
+  message(FATAL_ERROR "JUCE's VST3 wrapper (${SNURK_VST3_WRAPPER_SOURCE}) has changed: ${what}. Update "
+                      "wrappers/Vst3WrapperPatch.cmake, or configure with -DSNURK_PATCH_VST3_WRAPPER=OFF.")
+endfunction()
+
+# Edits the one place in `var` that `regex` matches: `mode` is REPLACE, BEFORE
+# or AFTER (`insert` goes in place of, before or after the match).
+function(_snurk_wrapper_edit var what mode regex insert)
+  string(REGEX MATCH "${regex}" found "${${var}}")
+  if(found STREQUAL "")
+    _snurk_wrapper_changed("${what} not found")
+  endif()
+  string(FIND "${${var}}" "${found}" at)
+  string(LENGTH "${found}" length)
+  math(EXPR after "${at} + ${length}")
+  string(SUBSTRING "${${var}}" 0 ${at} head)
+  string(SUBSTRING "${${var}}" ${after} -1 tail)
+  string(REGEX MATCH "${regex}" again "${tail}")
+  if(NOT again STREQUAL "")
+    _snurk_wrapper_changed("${what} found more than once")
+  endif()
+  if(mode STREQUAL "BEFORE")
+    set(insert "${insert}${found}")
+  elseif(mode STREQUAL "AFTER")
+    set(insert "${found}${insert}")
+  endif()
+  set(${var} "${head}${insert}${tail}" PARENT_SCOPE)
+endfunction()
+
+# --- the edits --------------------------------------------------------------
+
+# The component's state reader.
+set(_snurk_state_reader [==[void setStateInformation (const void* data, int sizeAsInt)
+    {
+        bool unusedState = false;
+        auto& flagToSet = juceVST3EditController != nullptr ? juceVST3EditController->inSetState : unusedState;
+        const ScopedValueSetter<bool> scope (flagToSet, true);
+
+        // The private data trailer is read only when it fits the data exactly
+        // and reads safely; otherwise the plug-in gets every byte (its own
+        // reader knows its length) and the damaged trailer is ignored.
+        const auto parts = snurk::vst3::splitState (data, sizeAsInt > 0 ? (size_t) sizeAsInt : 0,
+                                                    kJucePrivateDataIdentifier);
+
+        if (parts.privateSize > 0)
+            setJucePrivateStateInformation (static_cast<const char*> (data) + parts.privateOffset,
+                                            static_cast<int> (parts.privateSize));
+
+        if (parts.stateSize > 0)
+            pluginInstance->setStateInformation (data, static_cast<int> (parts.stateSize));
+    }]==])
+
+# The edit controller's entry for the host: the program parameter set by the
+# host chooses a program.
+set(_snurk_host_sets_parameter [==[
+
+    // The host setting the program parameter chooses a program: it is applied
+    // even when it is the one getCurrentProgram() already reports (the first
+    // program while none is applied, the current one after an edit). The
+    // wrapper's own syncing of the value calls EditController::setParamNormalized
+    // and applies nothing.
+    tresult PLUGIN_API setParamNormalized (Vst::ParamID tag, Vst::ParamValue value) override
+    {
+        if (audioProcessor != nullptr && tag == audioProcessor->getProgramParamID() && ! inSetState)
+        {
+            auto* programParameter = getParameterObject (tag);
+            auto* instance = getPluginInstance();
+
+            if (programParameter != nullptr && instance != nullptr)
+                instance->setCurrentProgram ((int) programParameter->toPlain (value > 0.0 ? jmin (value, 1.0) : 0.0));
+        }
+
+        return EditController::setParamNormalized (tag, value);
+    }
+]==])
+
+set(_snurk_program_value_set [==[// Nothing is applied here: the host's choice is applied by the edit
+            // controller's setParamNormalized, the wrapper's own syncing applies nothing.
+            (void) programValue;]==])
+
+function(_snurk_patch_vst3_wrapper_text var)
+  set(source "${${var}}")
+
+  _snurk_wrapper_edit(source "the program parameter's conditional setCurrentProgram" REPLACE
+    "if \\(programValue != owner\\.getCurrentProgram\\(\\)\\)[ \t\r\n]*owner\\.setCurrentProgram \\(programValue\\);"
+    "${_snurk_program_value_set}")
+
+  _snurk_wrapper_edit(source "the edit controller's setComponentState" BEFORE
+    "\n[ \t]*tresult PLUGIN_API setComponentState \\(IBStream\\*"
+    "${_snurk_host_sets_parameter}")
+
+  # setComponentState syncs every parameter, the program included; through the
+  # override above that would count as the host choosing it
+  _snurk_wrapper_edit(source "setComponentState's call of setParamNormalized" REPLACE
+    "[ \t]setParamNormalized \\(vstParamId, paramValue\\);"
+    " EditController::setParamNormalized (vstParamId, paramValue);")
+
+  # the component's state reader, replaced whole: from its signature to the
+  # first closing brace at its own indentation
+  set(signature "void setStateInformation (const void* data, int sizeAsInt)")
+  string(FIND "${source}" "${signature}" start)
+  string(FIND "${source}" "${signature}" last REVERSE)
+  if(NOT start EQUAL -1 AND start EQUAL last)
+    string(SUBSTRING "${source}" ${start} -1 from_reader)
+    string(FIND "${from_reader}" "\n    }" length)
+    string(SUBSTRING "${from_reader}" 0 ${length} reader)
+  endif()
+  if(start EQUAL -1 OR NOT start EQUAL last OR length EQUAL -1
+     OR NOT reader MATCHES "kJucePrivateDataIdentifier" OR NOT reader MATCHES "pluginInstance->setStateInformation")
+    _snurk_wrapper_changed("the component's setStateInformation reading the private data trailer not found once")
+  endif()
+  string(SUBSTRING "${source}" 0 ${start} head)
+  math(EXPR after "${length} + 6")
+  string(SUBSTRING "${from_reader}" ${after} -1 tail)
+  set(source "${head}${_snurk_state_reader}${tail}")
+
+  # Nothing else may call the override from inside the wrapper: only the host does.
+  string(REGEX MATCHALL "[^:>A-Za-z0-9_]setParamNormalized[ ]*\\(" calls "${source}")
+  list(LENGTH calls count)
+  if(NOT count EQUAL 1)
+    _snurk_wrapper_changed("a new call of the edit controller's setParamNormalized, taken for the host choosing a program")
+  endif()
+
+  set(${var} "${source}" PARENT_SCOPE)
+endfunction()
+
+# --- the copy -----------------------------------------------------------------
+
+function(snurk_patch_vst3_wrapper)
+  if(NOT SNURK_PATCH_VST3_WRAPPER)
+    message(STATUS "VST3 wrapper: JUCE's own, unchanged")
+    return()
+  endif()
+
+  set(target juce_audio_plugin_client_VST3)
+  if(NOT TARGET ${target})
+    message(FATAL_ERROR "JUCE defines no ${target} target; update wrappers/Vst3WrapperPatch.cmake.")
+  endif()
+  get_target_property(sources ${target} INTERFACE_SOURCES)
+  set(client ${sources})
+  list(FILTER client INCLUDE REGEX "juce_audio_plugin_client_VST3\\.cpp$")
+  list(LENGTH client found)
+  if(NOT found EQUAL 1 OR NOT EXISTS "${client}")
+    message(FATAL_ERROR "${target} does not compile one juce_audio_plugin_client_VST3.cpp file "
+                        "(${client}); update wrappers/Vst3WrapperPatch.cmake.")
+  endif()
+
+  # JUCE 7 keeps the wrapper in VST3/juce_VST3_Wrapper.cpp, which the client
+  # file includes; where the client file holds the wrapper itself (later
+  # versions) it is edited as it is.
+  file(READ "${client}" text)
+  set(inputs "${client}")
+  set(SNURK_VST3_WRAPPER_SOURCE "${client}")
+  get_filename_component(client_dir "${client}" DIRECTORY)
+  if(text MATCHES "#include \"(VST3/juce_VST3_Wrapper\\.cpp)\"")
+    set(include_line "${CMAKE_MATCH_0}")
+    set(SNURK_VST3_WRAPPER_SOURCE "${client_dir}/${CMAKE_MATCH_1}")
+    file(READ "${SNURK_VST3_WRAPPER_SOURCE}" wrapper)
+    _snurk_absolute_includes(wrapper "${SNURK_VST3_WRAPPER_SOURCE}")
+    string(REPLACE "${include_line}" "${wrapper}" text "${text}")
+    list(APPEND inputs "${SNURK_VST3_WRAPPER_SOURCE}")
+  endif()
+  _snurk_absolute_includes(text "${client}")
+
+  _snurk_patch_vst3_wrapper_text(text)
+
+  set(patched "${CMAKE_BINARY_DIR}/wrappers/juce_audio_plugin_client_VST3.cpp")
+  file(WRITE "${patched}.new"
+    "// Made by wrappers/Vst3WrapperPatch.cmake from ${SNURK_VST3_WRAPPER_SOURCE}; do not edit.\n"
+    "#include \"${PROJECT_SOURCE_DIR}/wrappers/Vst3WrapperPatch.h\"\n"
+    "${text}")
+  configure_file("${patched}.new" "${patched}" COPYONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs})
+
+  list(TRANSFORM sources REPLACE ".*juce_audio_plugin_client_VST3\\.cpp$" "${patched}")
+  set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
+  message(STATUS "VST3 wrapper: checked copy of ${SNURK_VST3_WRAPPER_SOURCE}")
+endfunction()
