@@ -14,10 +14,11 @@
 #
 # The copy is made at configure time from whichever JUCE the build uses (the
 # installed package or SNURK_JUCE_DIR) by editing small pieces of text. When
-# one of them is not found exactly once the configure stops and names it: a
-# half-edited wrapper could re-apply a program over a restored project, which
-# is worse than JUCE's own behaviour. SNURK_PATCH_VST3_WRAPPER=OFF builds
-# JUCE's wrapper unchanged.
+# one of them is not found exactly once (another JUCE version), none of the
+# edits is made and the configure warns, naming the piece: a half-edited
+# wrapper could re-apply a program over a restored project, which is worse
+# than JUCE's own behaviour. SNURK_PATCH_VST3_WRAPPER=OFF builds JUCE's
+# wrapper unchanged without the warning.
 
 option(SNURK_PATCH_VST3_WRAPPER "Build the VST3 plug-in with the checked copy of JUCE's VST3 wrapper" ON)
 
@@ -40,9 +41,9 @@ function(_snurk_absolute_includes var file)
   set(${var} "${result}" PARENT_SCOPE)
 endfunction()
 
+# Notes a piece of JUCE's text that is not as the edits expect.
 function(_snurk_wrapper_changed what)
-  message(FATAL_ERROR "JUCE's VST3 wrapper (${SNURK_VST3_WRAPPER_SOURCE}) has changed: ${what}. Update "
-                      "wrappers/Vst3WrapperPatch.cmake, or configure with -DSNURK_PATCH_VST3_WRAPPER=OFF.")
+  set_property(GLOBAL APPEND PROPERTY SNURK_VST3_WRAPPER_MISMATCHES "${what}")
 endfunction()
 
 # Edits the one place in `var` that `regex` matches: `mode` is REPLACE, BEFORE
@@ -51,6 +52,7 @@ function(_snurk_wrapper_edit var what mode regex insert)
   string(REGEX MATCH "${regex}" found "${${var}}")
   if(found STREQUAL "")
     _snurk_wrapper_changed("${what} not found")
+    return()
   endif()
   string(FIND "${${var}}" "${found}" at)
   string(LENGTH "${found}" length)
@@ -60,6 +62,7 @@ function(_snurk_wrapper_edit var what mode regex insert)
   string(REGEX MATCH "${regex}" again "${tail}")
   if(NOT again STREQUAL "")
     _snurk_wrapper_changed("${what} found more than once")
+    return()
   endif()
   if(mode STREQUAL "BEFORE")
     set(insert "${insert}${found}")
@@ -150,6 +153,7 @@ function(_snurk_patch_vst3_wrapper_text var)
   if(start EQUAL -1 OR NOT start EQUAL last OR length EQUAL -1
      OR NOT reader MATCHES "kJucePrivateDataIdentifier" OR NOT reader MATCHES "pluginInstance->setStateInformation")
     _snurk_wrapper_changed("the component's setStateInformation reading the private data trailer not found once")
+    return()
   endif()
   string(SUBSTRING "${source}" 0 ${start} head)
   math(EXPR after "${length} + 6")
@@ -204,7 +208,17 @@ function(snurk_patch_vst3_wrapper)
   endif()
   _snurk_absolute_includes(text "${client}")
 
+  set_property(GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES "")
   _snurk_patch_vst3_wrapper_text(text)
+  get_property(mismatches GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES)
+  if(mismatches)
+    list(JOIN mismatches "; " mismatches)
+    message(WARNING "JUCE's VST3 wrapper (${SNURK_VST3_WRAPPER_SOURCE}) is not as wrappers/Vst3WrapperPatch.cmake "
+                    "expects (${mismatches}). The VST3 plug-in is built with JUCE's wrapper unchanged: programs "
+                    "equal to the reported one are not applied, and JUCE's own state reader is used. Update the "
+                    "edits for this JUCE, or configure with -DSNURK_PATCH_VST3_WRAPPER=OFF to silence this.")
+    return()
+  endif()
 
   set(patched "${CMAKE_BINARY_DIR}/wrappers/juce_audio_plugin_client_VST3.cpp")
   file(WRITE "${patched}.new"
