@@ -27,12 +27,12 @@ DeepPanel::DeepPanel(SnurkProcessor& p) : processor(p)
 {
     for (int k = 0; k < kTabPages; ++k) {
         auto& tab = tabs[size_t(k)];
-        tab.setButtonText(shown(kTabTexts[k]));
         tab.setComponentID("tab" + juce::String(k));
         tab.setBounds(25 + 178 * k, 10, 170, 38);
         tab.onClick = [this, k] { showPage(k); };
         addAndMakeVisible(tab);
     }
+    setTabTexts();
 
     auto& apvts = processor.parameters();
     for (int k = 0; k < kCableModules; ++k)
@@ -57,16 +57,29 @@ void DeepPanel::clearPage()
     pageComponents.clear();
 }
 
+void DeepPanel::setTabTexts()
+{
+    for (int k = 0; k < kTabPages; ++k)
+        tabs[size_t(k)].setButtonText(shown(kTabTexts[k]));
+}
+
+void DeepPanel::applyLanguage()
+{
+    if (page >= 0)
+        showPage(page);
+    else
+        setTabTexts();
+}
+
 void DeepPanel::showPage(int newPage)
 {
     if (newPage < 0 || newPage >= kPages)
         return;
 
     clearPage();
-    for (int k = 0; k < kTabPages; ++k) {
-        tabs[size_t(k)].setButtonText(shown(kTabTexts[k]));
+    setTabTexts();
+    for (int k = 0; k < kTabPages; ++k)
         tabs[size_t(k)].setToggleState(k == newPage, juce::dontSendNotification);
-    }
     page = newPage;
 
     forEachRowCell(page, [this](int row, juce::Rectangle<int> cell, const juce::String& prefix) {

@@ -54,6 +54,10 @@ public:
     void showPage(int page);
     // -1 until a page has been shown.
     int currentPage() const { return page; }
+    // The texts in the current UI language: the tabs, and the current page
+    // (rebuilt) when one is shown. The main panel calls it whenever it
+    // applies its own language.
+    void applyLanguage();
     // The main panel's timer, while the deep view is visible: the status
     // line, and on the PATCH page the cables when a module's Out changed.
     void tick();
@@ -95,6 +99,7 @@ private:
     using Apvts = juce::AudioProcessorValueTreeState;
 
     void clearPage();
+    void setTabTexts();
     void buildMemoryTools();
     void buildMidiTools();
     void buildNavTools();

@@ -28,7 +28,8 @@ void Knob::attach(juce::AudioProcessorValueTreeState& state, const juce::String&
     attachment.reset();
     label = caption;
     attachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(state, parameterId, slider);
-    if (auto* parameter = state.getParameter(parameterId)) {
+    parameter = state.getParameter(parameterId);
+    if (parameter != nullptr) {
         const auto& range = parameter->getNormalisableRange();
         slider.setDoubleClickReturnValue(
             true, double(range.snapToLegalValue(range.convertFrom0to1(parameter->getDefaultValue()))),
@@ -36,6 +37,32 @@ void Knob::attach(juce::AudioProcessorValueTreeState& state, const juce::String&
         slider.setTitle(parameter->getName(128));
     }
     repaint();
+}
+
+void Knob::nudge(int steps)
+{
+    if (parameter == nullptr)
+        return;
+    const auto& range = parameter->getNormalisableRange();
+    const float step = range.interval > 0.0f ? range.interval : (range.end - range.start) * 0.01f;
+    const float now = parameter->convertFrom0to1(parameter->getValue());
+    const float next = range.snapToLegalValue(juce::jlimit(range.start, range.end, now + float(steps) * step));
+    if (next == now)
+        return;
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(next));
+    parameter->endChangeGesture();
+}
+
+bool Knob::Dial::keyPressed(const juce::KeyPress& key)
+{
+    for (const auto& [code, steps] : { std::pair { juce::KeyPress::upKey, 1 }, { juce::KeyPress::rightKey, 1 },
+                                       { juce::KeyPress::downKey, -1 }, { juce::KeyPress::leftKey, -1 } })
+        if (key == code) {
+            knob.nudge(steps);
+            return true;
+        }
+    return juce::Slider::keyPressed(key);
 }
 
 void Knob::setKnobColour(juce::Colour colour) { slider.setColour(juce::Slider::rotarySliderFillColourId, colour); }

@@ -27,6 +27,12 @@ public:
     juce::Slider& getSlider() { return slider; }
     const juce::String& getLabel() const { return label; }
 
+    // Moves the bound parameter by `steps` steps of its own (its interval, or
+    // a hundredth of its range when it has none), clamped to the range, as
+    // one host gesture; nothing when it is already at the end. The arrow keys
+    // of a focused knob do this (up and right +1, down and left -1).
+    void nudge(int steps);
+
     void resized() override;
     void paint(juce::Graphics&) override;
 
@@ -34,8 +40,19 @@ private:
     // the slider speaks for the knob
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
-    juce::Slider slider;
+    // the knob's slider, whose plain arrow keys nudge the parameter
+    class Dial final : public juce::Slider {
+    public:
+        explicit Dial(Knob& k) : knob(k) {}
+        bool keyPressed(const juce::KeyPress&) override;
+
+    private:
+        Knob& knob;
+    };
+
+    Dial slider { *this };
     juce::String label;
+    juce::RangedAudioParameter* parameter = nullptr;
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
     LiveCount<Knob> live;
 

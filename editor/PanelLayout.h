@@ -132,6 +132,22 @@ constexpr TextStyle kJackLabelStyle { { 0, 0, 0, 0 }, palette::labelText, 8.5f, 
 // The cable colour into each control input ("k" = 1 is STEP IN, 2 START/STOP IN).
 constexpr uint32_t kCableColours[kControlJacks] = { palette::amber, palette::rowB, palette::copper };
 
+// Where the mouse finds the jacks: a 26 × 26 square around each control
+// jack, and a step jack's rectangle grown on every side.
+constexpr Box kControlJackHit { 295, 487, 26, 26 };   // RESET IN; the others kControlJackStride below
+constexpr int kStepJackHitMargin = 6;
+
+// The jack menu of a step: a heading with the step number, then where its
+// trigger cable goes (ids 1 ... 3) and, after a separator, unplugging it (4).
+constexpr const char* kJackMenuHeading = "TRIG OUT ";
+enum JackMenuItem { toResetIn = 1, toStepIn, toStartStopIn, unplug };
+constexpr const char* kJackMenuItems[4] = {   // Swedish, translated when shown
+    "Till RESET IN (kortare slinga)",
+    "Till STEP IN (hoppa över steget)",
+    "Till START/STOP IN (stanna här)",
+    "Dra ur kabeln",
+};
+
 // A muted step's knob column is veiled.
 constexpr Box kVeil { 324, 82, 74, 408 };           // step 1
 constexpr uint8_t kVeilAlpha = 0x9e;
@@ -241,6 +257,34 @@ constexpr ControlRow kControls[] = {
     { Kind::header, "bank", "BANK", { 800, 9, 98, 32 }, 0, ValueText::own, 0, "BANK" },
     { Kind::header, "panic", "PANIK", { 904, 9, 150, 32 }, palette::panic, ValueText::own, 0, "PANIC" },
     { Kind::header, "deep", "ENKEL / DJUP", { 1060, 9, 146, 32 }, 0, ValueText::own, 0, "SIMPLE / DEEP" },
+};
+
+// The language button, at the right end of the header.
+constexpr Box kLanguageButton { 1212, 15, 60, 20 };
+constexpr const char* kLanguageKey = "language";
+
+// The order Tab walks in, the order the plate is read in: the header left to
+// right, then the clock section, the step section row by row and the three
+// bottom sections, each line by line. `everyStep`: the key with 1 ... 12.
+struct FocusEntry {
+    const char* key;
+    bool everyStep = false;
+};
+constexpr FocusEntry kHeaderFocusOrder[] = { { "bank" }, { "panic" }, { "deep" }, { kLanguageKey } };
+constexpr FocusEntry kPlateFocusOrder[] = {
+    { "speed" }, { "mode" }, { "synk" }, { "nav" }, { "startStop" }, { "step" }, { "reset" },
+    { "portA" }, { "portB" }, { "duty" }, { "vaxelB" }, { "langdB" }, { "vaxelC" }, { "langdC" },
+    { "clockDepth" }, { "pulseNote" }, { "multi" }, { "gateC" },
+
+    { "on", true }, { "a", true }, { "b", true }, { "c", true }, { "slapPa" }, { "slap", true },
+    { "tidPa" }, { "tidLas" }, { "tid", true }, { "t", true },
+
+    { "lin" }, { "x2" }, { "d2" }, { "clockSource" }, { "ctill" }, { "range5" }, { "vard" }, { "midisteg" },
+    { "destA" }, { "destB" }, { "destC" }, { "destAB" }, { "keyboard" }, { "fine" },
+    { "ccA" }, { "ccB" }, { "ccC" }, { "ccAB" }, { "grund" }, { "kanal" }, { "trignot" }, { "trigkanal" },
+    { "presetPrevious" }, { "presetBox" }, { "presetNext" },
+    { "randomA" }, { "randomB" }, { "randomC" }, { "randomSlap" }, { "kryp" }, { "kall" },
+    { "randomTid" }, { "randomAll" }, { "home" },
 };
 
 constexpr int kSteps = 12;

@@ -2,6 +2,16 @@
 
 namespace snurk {
 
+void sendRequest(SharedState& shared, Request request)
+{
+    switch (request) {
+    case Request::startStop: shared.startStopRequest.exchange(1); break;
+    case Request::step: shared.stepRequest.exchange(1); break;
+    case Request::restart: shared.restartRequest.exchange(1); break;
+    case Request::home: shared.homeRequest.exchange(1); break;
+    }
+}
+
 Lamps readLamps(const SharedState& shared, int mode, bool gearB, bool gearC)
 {
     Lamps lamps;

@@ -1,8 +1,8 @@
 #pragma once
-// What the panel's timer reads from the audio thread, and what it decides to
-// repaint. Plain C++ on the published atomics of SharedState, so the same
-// code runs in the editor and against a running block loop under
-// ThreadSanitizer.
+// What the panel's timer reads from the audio thread and what it decides to
+// repaint, and what its action buttons hand to the audio thread. Plain C++
+// on the atomics of SharedState, so the same code runs in the editor and
+// against a running block loop under ThreadSanitizer.
 
 #include "processor/SharedState.h"
 
@@ -33,6 +33,11 @@ struct Repaint {
     bool mainPanel = false;       // the plate is shown (the deep view is hidden): running is valid
     bool running = false;
 };
+
+// The action buttons START / STOP, STEP, RESET and HEM: each sets its
+// request byte, which the block loop consumes once at the start of a block.
+enum class Request { startStop, step, restart, home };
+void sendRequest(SharedState& shared, Request request);
 
 // One timer tick after another; remembers what the last tick saw.
 class PanelPoll {

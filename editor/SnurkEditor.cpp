@@ -21,7 +21,9 @@ SnurkEditor::SnurkEditor(SnurkProcessor& p) : juce::AudioProcessorEditor(p), pro
     setResizeLimits(scaled(kMinimumScale, layout::kWidth), scaled(kMinimumScale, layout::kHeight),
                     scaled(kMaximumScale, layout::kWidth), scaled(kMaximumScale, layout::kHeight));
 
-    const float s = std::clamp(float(processor.getEditorScale()), kMinimumScale, kMaximumScale);
+    // a stored scale that is not a number (a damaged state) opens at the default
+    const float stored = float(processor.getEditorScale());
+    const float s = std::isfinite(stored) ? std::clamp(stored, kMinimumScale, kMaximumScale) : float(SnurkProcessor::kDefaultEditorScale);
     setSize(scaled(s, layout::kWidth), scaled(s, layout::kHeight));
     constructed = true;
 }

@@ -1,13 +1,21 @@
 #include "editor/SnurkPanel.h"
 
+#include "deep/PageLayouts.h"
 #include "editor/Drawing.h"
 #include "editor/Palette.h"
+#include "editor/RandomPattern.h"
 #include "editor/Sprak.h"
 #include "editor/ValueTexts.h"
+#include "presets/FactoryPresets.h"
+#include "processor/GestureWriter.h"
+#include "processor/ParameterCatalogue.h"
 #include "processor/SnurkProcessor.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -69,6 +77,8 @@ void drawCable(juce::Graphics& g, juce::Point<float> p, juce::Point<float> q, ju
 
 juce::StringArray itemsOf(const char* utf8) { return juce::StringArray::fromTokens(text(utf8), "|", ""); }
 
+juce::String cableId(int step) { return "k" + juce::String(step); }
+
 } // namespace
 
 SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()), deep(p)
@@ -101,6 +111,7 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
             addAndMakeVisible(c.component);
     startStop = dynamic_cast<juce::TextButton*>(findControl("startStop"));
     presetBox = dynamic_cast<juce::ComboBox*>(findControl("presetBox"));
+    wireActions();
 
     setLookAndFeel(&lookAndFeel);
     sprak::initialise();
@@ -111,8 +122,12 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
     for (const auto& c : controls)
         if (c.row->kind == Kind::header)
             addAndMakeVisible(c.component);
-    // (the about card goes on top of everything, hidden)
+    addAndMakeVisible(language);
+    addChildComponent(about);  // on top of everything
 
+    // Tab inside the deep view stays in it (up to its ends, keyPressed)
+    deep.setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    collectKeyboardOrder();
     setOpaque(true);
     setSize(layout::kWidth, layout::kHeight);
     startTimer(layout::kRefreshInterval);
@@ -209,6 +224,42 @@ void SnurkPanel::setValueText(Knob& knob, layout::ValueText which)
     knob.repaint();
 }
 
+void SnurkPanel::wireActions()
+{
+    using snurk::Request;
+    const auto request = [this](Request r) { return [this, r] { snurk::sendRequest(processor.shared(), r); }; };
+    const auto randomise = [this](int row) { return [this, row] { processor.randomisePattern(row); }; };
+    const std::pair<const char*, std::function<void()>> actions[] = {
+        { "startStop", request(Request::startStop) },
+        { "step", request(Request::step) },
+        { "reset", request(Request::restart) },
+        { "home", request(Request::home) },
+        { "panic", [this] { processor.panic(); } },
+        { "presetPrevious", [this] { stepPreset(-1); } },
+        { "presetNext", [this] { stepPreset(1); } },
+        { "randomA", randomise(snurk::randomA) },
+        { "randomB", randomise(snurk::randomB) },
+        { "randomC", randomise(snurk::randomC) },
+        { "randomSlap", randomise(snurk::randomSlap) },
+        { "randomAll", randomise(snurk::randomAll) },
+        { "randomTid", randomise(snurk::randomTid) },
+        { "deep", [this] { toggleDeepView(); } },
+        { "bank", [this] { showBank(); } },
+    };
+    for (const auto& [key, action] : actions)
+        static_cast<juce::Button*>(findControl(key))->onClick = action;
+
+    // only a choice of the user's: the panel itself selects without notification
+    presetBox->onChange = [this] {
+        if (const int id = presetBox->getSelectedId(); id >= 1)
+            processor.applyFactoryPreset(id - 1);
+    };
+    language.onClick = [this] {
+        sprak::toggle();
+        applyLanguage();
+    };
+}
+
 void SnurkPanel::captureTooltipSources()
 {
     const auto capture = [this](juce::Component* c) {
@@ -218,13 +269,20 @@ void SnurkPanel::captureTooltipSources()
     };
     for (auto* child : getChildren()) {
         capture(child);
-        for (auto* grandchild : child->getChildren())
-            capture(grandchild);
+        // A child with a tooltip of its own hands it on to its children: a
+        // combo box to its text, which it replaces whenever its look changes
+        // (as when the window goes on the screen), so that one would not be
+        // there to take a translation.
+        if (dynamic_cast<juce::SettableTooltipClient*>(child) == nullptr)
+            for (auto* grandchild : child->getChildren())
+                capture(grandchild);
     }
 }
 
 juce::Component* SnurkPanel::findControl(const juce::String& key) const
 {
+    if (key == layout::kLanguageKey)
+        return const_cast<sprak::Knapp*>(&language);
     for (const auto& c : controls)
         if (c.key == key)
             return c.component;
@@ -254,8 +312,7 @@ juce::Rectangle<float> SnurkPanel::controlJackBounds(int index)
 void SnurkPanel::applyLanguage()
 {
     const bool english = sprak::isEnglish();
-    if (deep.currentPage() >= 0)
-        deep.showPage(deep.currentPage());
+    deep.applyLanguage();   // its tabs, and its current page rebuilt
 
     for (const auto& c : controls) {
         const auto& row = *c.row;
@@ -275,12 +332,40 @@ void SnurkPanel::applyLanguage()
             box->setSelectedItemIndex(index, juce::dontSendNotification);
         }
     }
-    // (the preset box's list is built in the current language here)
-    followPresetBox();
+    fillPresetBox();
 
     for (const auto& [client, source] : tooltipSources)
         client->setTooltip(sprak::translate(source));
     repaint();
+}
+
+void SnurkPanel::fillPresetBox()
+{
+    // one sub-menu per run of presets of one category: "001  Dimbig grusan", id = index + 1
+    presetBox->clear(juce::dontSendNotification);
+    auto& root = *presetBox->getRootMenu();
+    const auto& presets = snurk::factoryPresets();
+    for (size_t first = 0; first < presets.size();) {
+        juce::PopupMenu category;
+        size_t i = first;
+        for (; i < presets.size() && std::strcmp(presets[i].category, presets[first].category) == 0; ++i) {
+            const int id = int(i) + 1;
+            category.addItem(id, juce::String(id).paddedLeft('0', 3) + "  " + text(presets[i].name.c_str()));
+        }
+        root.addSubMenu(text(presets[first].category), category);
+        first = i;
+    }
+    followPresetBox();
+}
+
+void SnurkPanel::stepPreset(int direction)
+{
+    // "<" from the current program (0 when none was applied), ">" from the
+    // last applied preset (-1 when none, so that it starts at the first)
+    const int count = processor.getNumPrograms();
+    const int from = direction < 0 ? processor.getCurrentProgram() : processor.currentPresetIndex;
+    processor.applyFactoryPreset((from + direction + count) % count);
+    followPresetBox();
 }
 
 void SnurkPanel::followPresetBox()
@@ -297,6 +382,189 @@ void SnurkPanel::resized()
         c.component->setBounds(b.x + (c.step > 0 ? layout::kStepStride * (c.step - 1) : 0), b.y, b.w, b.h);
     }
     deep.setBounds(area(layout::deepView));
+    language.setBounds(rect(layout::kLanguageButton));
+    about.setBounds(getLocalBounds());
+}
+
+void SnurkPanel::toggleDeepView()
+{
+    if (deep.isVisible()) {
+        deep.setVisible(false);
+        return;
+    }
+    if (deep.currentPage() < 0)
+        deep.showPage(snurk::deepview::steps);   // the first opening; afterwards it keeps its page
+    deep.setVisible(true);
+}
+
+void SnurkPanel::showBank()
+{
+    deep.showPage(snurk::deepview::bank);
+    deep.setVisible(true);
+}
+
+// ---- the mouse on the plate ----------------------------------------------------
+
+void SnurkPanel::mouseDown(const juce::MouseEvent& e)
+{
+    if (deep.isVisible())
+        return;
+    const auto p = e.position;
+    if (area(layout::aboutZone).toFloat().contains(p)) {
+        about.setVisible(true);
+        about.toFront(false);
+        return;
+    }
+    for (int i = 0; i < layout::kControlJacks; ++i)
+        if (rectF(layout::kControlJackHit).translated(0.0f, float(layout::kControlJackStride * i)).contains(p)) {
+            pullCables(i);
+            return;
+        }
+    for (int n = 1; n <= layout::kSteps; ++n)
+        if (stepJackBounds(n).expanded(float(layout::kStepJackHitMargin)).contains(p)) {
+            if (e.mods.isPopupMenu())
+                openJackMenu(n);
+            else
+                clickStepJack(n);
+            return;
+        }
+}
+
+void SnurkPanel::write(const juce::String& id, float value)
+{
+    snurk::GestureWriter(processor).setWithGesture(snurk::parameterIndex(id.toStdString()), value);
+}
+
+void SnurkPanel::pullCables(int controlJack)
+{
+    if (controlJack == layout::resetIn) {
+        write("reset", 0.0f);
+    } else {
+        // "k" = 1 is a cable into STEP IN, 2 into START/STOP IN
+        for (int n = 1; n <= layout::kSteps; ++n)
+            if (valueOf(values.cable[size_t(n - 1)]) == controlJack)
+                write(cableId(n), 0.0f);
+    }
+    repaint();
+}
+
+void SnurkPanel::clickStepJack(int step)
+{
+    const int reset = valueOf(values.reset);
+    write(cableId(step), 0.0f);
+    write("reset", reset == step ? 0.0f : float(step));
+    repaint();
+}
+
+void SnurkPanel::openJackMenu(int step)
+{
+    const int reset = valueOf(values.reset);
+    const int cable = valueOf(values.cable[size_t(step - 1)]);
+    const bool ticked[] = { reset == step, cable == layout::stepIn, cable == layout::startStopIn, false };
+
+    juce::PopupMenu menu;
+    menu.addSectionHeader(layout::kJackMenuHeading + juce::String(step));
+    for (int id = layout::toResetIn; id <= layout::unplug; ++id) {
+        if (id == layout::unplug)
+            menu.addSeparator();
+        menu.addItem(id, sprak::translate(text(layout::kJackMenuItems[id - 1])), true, ticked[id - 1]);
+    }
+    // the panel may be gone (the editor closed) by the time the menu closes
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(this).withMousePosition(),
+                       [panel = juce::Component::SafePointer<SnurkPanel>(this), step, reset](int result) {
+                           if (panel != nullptr)
+                               panel->jackMenuChosen(step, reset, result);
+                       });
+}
+
+void SnurkPanel::jackMenuChosen(int step, int resetWhenOpened, int result)
+{
+    // a step carries one cable: into RESET IN through "reset", or into STEP
+    // IN or START/STOP IN through its "k"
+    if (result == layout::toResetIn) {
+        write("reset", float(step));
+        write(cableId(step), 0.0f);
+    } else if (result >= layout::toStepIn && result <= layout::unplug) {
+        write(cableId(step), result == layout::unplug ? 0.0f : float(result - 1));
+        if (resetWhenOpened == step)
+            write("reset", 0.0f);
+    }
+    repaint();
+}
+
+// ---- the keyboard ----------------------------------------------------------------
+
+bool SnurkPanel::keyPressed(const juce::KeyPress& key)
+{
+    const auto mods = key.getModifiers();
+    if (key.isKeyCode(juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown())
+        return moveFocus(mods.isShiftDown() ? -1 : 1);
+    if (key == juce::KeyPress::spaceKey)
+        if (auto* button = dynamic_cast<juce::Button*>(getCurrentlyFocusedComponent());
+            button != nullptr && isParentOf(button)) {
+            button->triggerClick();
+            return true;
+        }
+    return false;
+}
+
+bool SnurkPanel::moveFocus(int direction)
+{
+    auto* focused = getCurrentlyFocusedComponent();
+    const auto order = keyboardOrder();
+    if (order.empty())
+        return false;
+    const auto n = std::ptrdiff_t(order.size());
+    // an entry holds the focus itself, or through a child (a label's editor)
+    const auto at = std::find_if(order.begin(), order.end(),
+                                 [focused](juce::Component* c) { return c == focused || c->isParentOf(focused); });
+    std::ptrdiff_t next = direction > 0 ? 0 : n - 1;
+    if (at != order.end()) {
+        const auto index = at - order.begin();
+        // inside the deep view the framework moves on as in any panel; at
+        // its ends the header follows
+        const auto isHeader = [this](juce::Component* c) {
+            return std::find(headerKeys.begin(), headerKeys.end(), c) != headerKeys.end();
+        };
+        const bool deepEnd = direction > 0 ? index == n - 1 : index == 0 || isHeader(order[size_t(index - 1)]);
+        if (deep.isParentOf(focused) && !deepEnd)
+            return false;
+        next = (index + direction + n) % n;
+    } else if (deep.isParentOf(focused)) {
+        return false;
+    }
+    order[size_t(next)]->grabKeyboardFocus();
+    return true;
+}
+
+void SnurkPanel::collectKeyboardOrder()
+{
+    const auto collect = [this](const auto& entries, std::vector<juce::Component*>& into) {
+        for (const layout::FocusEntry& entry : entries)
+            for (int n = entry.everyStep ? 1 : 0; n <= (entry.everyStep ? layout::kSteps : 0); ++n) {
+                auto* c = findControl(n > 0 ? text(entry.key) + juce::String(n) : text(entry.key));
+                if (auto* knob = dynamic_cast<Knob*>(c))
+                    c = &knob->getSlider();
+                jassert(c != nullptr);
+                into.push_back(c);
+            }
+    };
+    collect(layout::kHeaderFocusOrder, headerKeys);
+    collect(layout::kPlateFocusOrder, plateKeys);
+}
+
+std::vector<juce::Component*> SnurkPanel::keyboardOrder()
+{
+    std::vector<juce::Component*> order;
+    const auto reachable = [](juce::Component* c) { return c->isShowing() && c->getWantsKeyboardFocus(); };
+    std::copy_if(headerKeys.begin(), headerKeys.end(), std::back_inserter(order), reachable);
+    if (deep.isVisible()) {
+        for (auto* c : juce::KeyboardFocusTraverser().getAllComponents(&deep))
+            order.push_back(c);
+    } else {
+        std::copy_if(plateKeys.begin(), plateKeys.end(), std::back_inserter(order), reachable);
+    }
+    return order;
 }
 
 void SnurkPanel::timerCallback()
@@ -384,12 +652,15 @@ void SnurkPanel::paint(juce::Graphics& g)
 
 void SnurkPanel::paintOverChildren(juce::Graphics& g)
 {
-    if (deep.isVisible())   // (and while the about card is shown)
+    if (deep.isVisible() || about.isVisible())
         return;
+    // the tooltip window is a child too: veils and cables stay under it
+    if (tooltipWindow.isVisible())
+        g.excludeClipRegion(tooltipWindow.getBounds());
 
     g.setColour(juce::Colour(palette::background).withAlpha(layout::kVeilAlpha));
     for (int n = 1; n <= layout::kSteps; ++n)
-        if (values.stepOn[size_t(n - 1)] != nullptr && !isOn(values.stepOn[size_t(n - 1)]))
+        if (values.stepOn[size_t(n - 1)] != nullptr && values.stepOn[size_t(n - 1)]->load(std::memory_order_relaxed) < 0.5f)
             g.fillRect(rect(layout::kVeil).translated(layout::kStepStride * (n - 1), 0));
 
     for (int n = 1; n <= layout::kSteps; ++n) {

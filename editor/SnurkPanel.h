@@ -1,10 +1,18 @@
 #pragma once
 // The front plate: three rows of twelve knobs with their lamps, switches and
 // trigger jacks, the clock section, the clock input, MIDI output and preset
-// sections, with the deep view as a hidden child. Always 1290 × 780; the
-// editor scales it as a whole.
+// sections, with the deep view and the about card as hidden children. Always
+// 1290 × 780; the editor scales it as a whole.
+//
+// The mouse: bound controls through their attachments, action buttons
+// through request bytes and processor operations, and the plate's own
+// clicks (the about zone, the jacks and the jack menu) in mouseDown. The
+// keyboard: Tab and Shift-Tab in reading order, the arrow keys on a knob,
+// Space on a button.
 
 #include "deep/DeepPanel.h"
+#include "editor/AboutOverlay.h"
+#include "editor/Knapp.h"
 #include "editor/Knob.h"
 #include "editor/LiveCount.h"
 #include "editor/PanelLayout.h"
@@ -31,6 +39,15 @@ public:
     void paintOverChildren(juce::Graphics&) override;
     void resized() override;
 
+    // While the deep view is hidden: the about zone opens the about card, a
+    // control jack pulls all its cables, a step jack plugs its trigger cable
+    // into RESET IN or pulls it (left click) or opens its jack menu (right).
+    void mouseDown(const juce::MouseEvent&) override;
+    // Tab and Shift-Tab walk the header, then the plate's controls in
+    // reading order (or the deep view's while it is shown), round and round;
+    // Space presses the focused button.
+    bool keyPressed(const juce::KeyPress&) override;
+
     // Every 33 ms: follows the published step, the clock flags and the theme,
     // repainting the whole plate only when a theme, SYNK or RANGE 5V changed
     // and otherwise only the clock and step sections.
@@ -46,10 +63,11 @@ public:
 
     // The control built from the control table under its key: a parameter
     // id ("a5", "speed", "destAB") or an action ("startStop", "presetBox",
-    // "deep"); nullptr for any other key.
+    // "deep"), or the language button ("language"); nullptr for any other key.
     juce::Component* findControl(const juce::String& key) const;
 
     DeepPanel& deepView() { return deep; }
+    AboutOverlay& aboutCard() { return about; }
 
 private:
     // One control of the plate as built from its table row.
@@ -80,7 +98,23 @@ private:
     };
     Control build(const layout::ControlRow& row, int step, Slots& next);
     void setValueText(Knob& knob, layout::ValueText text);
+    void wireActions();
     void captureTooltipSources();
+    void collectKeyboardOrder();
+    std::vector<juce::Component*> keyboardOrder();
+    bool moveFocus(int direction);
+
+    // the parameter write of the jacks: one host gesture; a missing id does nothing
+    void write(const juce::String& id, float value);
+    void pullCables(int controlJack);
+    void clickStepJack(int step);
+    void openJackMenu(int step);
+    void jackMenuChosen(int step, int resetWhenOpened, int result);
+
+    void toggleDeepView();
+    void showBank();
+    void stepPreset(int direction);
+    void fillPresetBox();
     void followPresetBox();
     int valueOf(const std::atomic<float>* value) const;   // truncated, as choices are read
     bool isOn(const std::atomic<float>* value) const;     // a switch: above 0.5
@@ -90,6 +124,8 @@ private:
 
     StagLnF lookAndFeel;
     DeepPanel deep;
+    sprak::Knapp language;
+    AboutOverlay about { "SNURK", "LT-70 STYLE ANALOG SEQUENCER" };
 
     // every knob, button and combo box of the control table, in the order built
     std::array<Knob, layout::countOf(layout::Widget::knob)> knobs;
@@ -105,6 +141,9 @@ private:
 
     juce::TooltipWindow tooltipWindow { this, layout::kTooltipDelay };
     std::map<juce::SettableTooltipClient*, juce::String> tooltipSources;   // the Swedish tooltips
+
+    // what Tab walks through: the header, and the plate below it
+    std::vector<juce::Component*> headerKeys, plateKeys;
 
     Values values;
     snurk::PanelPoll poll;

@@ -1,9 +1,12 @@
 # The editor's sources (the window, the main panel, its look and its texts),
 # compiled into the shared code target.
 set(SNURK_EDITOR_SOURCES
+  editor/AboutOverlay.cpp
   editor/Drawing.cpp
+  editor/Knapp.cpp
   editor/Knob.cpp
   editor/PanelPoll.cpp
+  editor/RandomPattern.cpp
   editor/SnurkEditor.cpp
   editor/SnurkPanel.cpp
   editor/Sprak.cpp

@@ -68,12 +68,12 @@ const Pair kTable[kTableRows] = {
       "built a club out of pallets, a stack of speakers and a sequencer nobody could quite keep in tune. We called "
       "the place " },
     { ".\n\nMusiken där var varm och sliten på samma gång: stegen gled, tonerna kröp och ingen natt lät som den "
-      "förra. Det golvet är vad familjens instrument försöker minnas: ",
+      "förra. Familjens instrument är gjorda för att minnas den: ",
       ".\n\nThe music there was warm and worn at the same time: the steps slid, the notes crept and no night "
-      "sounded like the one before. That floor is what the family's instruments try to remember: " },
+      "sounded like the one before. The family's instruments are made to remember it: " },
     { "GRUSAN, STAGNING och DIMBA", "GRUSAN, STAGNING and DIMBA" },
-    { ". De byggs i verkstaden vid kajen för att låta som det golvet kändes klockan fyra en lördagsmorgon.",
-      ". They are built in the workshop by the quay to sound the way that floor felt at four on a Saturday "
+    { ". De byggs i vår verkstad vid kajen, för att låta som det golvet kändes klockan fyra en lördagsmorgon.",
+      ". They are built in our workshop by the quay, to sound the way that floor felt at four on a Saturday "
       "morning." },
     { "SLÄP", "DRAG" },
     { "STEG PÅ/AV: tänt = steget spelar. Släck det för att tysta steget medan sekvensen går. Spänningen stegar "

@@ -21,14 +21,8 @@ long roundedIndex(double v, long lowest, long highest) { return std::clamp(std::
 
 juce::String bipolarVolts(double v, bool range5)
 {
-    const int decimals = range5 ? 1 : 2;
-    const double scale = range5 ? 10.0 : 100.0;
-    // the sign follows the number as shown, so a knob a hair off centre
-    // reads "0.0 V", never "+0.0 V" or "-0.0 V"
-    double shown = std::round((2.0 * unit(v) - 1.0) * (range5 ? 5.0 : 1.0) * scale) / scale;
-    if (shown == 0.0)
-        shown = 0.0;
-    return (shown > 0.0 ? "+" : "") + juce::String(shown, decimals) + " V";
+    const double volts = (2.0 * unit(v) - 1.0) * (range5 ? 5.0 : 1.0);
+    return (volts > 0.004 ? "+" : "") + juce::String(volts, range5 ? 1 : 2) + " V";
 }
 
 juce::String unipolarVolts(double v) { return juce::String(5.0 * unit(v), 1) + " V"; }

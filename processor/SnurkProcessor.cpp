@@ -1,5 +1,6 @@
 #include "processor/SnurkProcessor.h"
 
+#include "editor/RandomPattern.h"
 #include "editor/SnurkEditor.h"
 #include "engine/DeepTable.h"
 #include "presets/ClipExport.h"
@@ -155,7 +156,7 @@ bool SnurkProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 
 double SnurkProcessor::getEditorScale() const
 {
-    return double(apvts.state.getProperty(kSkala, 0.85));
+    return double(apvts.state.getProperty(kSkala, kDefaultEditorScale));
 }
 
 void SnurkProcessor::setEditorScale(double scale)
@@ -367,6 +368,26 @@ void SnurkProcessor::panic()
 {
     snurk::GestureWriter writer(*this);
     snurk::panicFromPanel(sharedState, writer);
+}
+
+void SnurkProcessor::randomisePattern(int row)
+{
+    randomisePattern(row, snurk::randomSeed(juce::Random::getSystemRandom().nextInt()));
+}
+
+void SnurkProcessor::randomisePattern(int row, uint32_t seed)
+{
+    snurk::GestureWriter writer(*this);
+    snurk::RandomContext context;
+    context.range5 = writer.currentValue(snurk::pRange5) > 0.5f;
+    context.tidPa = writer.currentValue(snurk::pTidPa) > 0.5f;
+    for (int i = 0; i < snurk::kSteps; ++i)
+        context.locked[size_t(i)] = snurk::truncated(writer.currentValue(snurk::deepParam(snurk::deep::lock + i))) != 0;
+
+    const auto writes = snurk::randomPattern(seed, row, context);
+    snurk::SharedState::BulkWrite bulk(sharedState);
+    for (const auto& w : writes)
+        writer.setWithGesture(w.index, w.value);
 }
 
 void SnurkProcessor::learnParameter(int hostIndex)

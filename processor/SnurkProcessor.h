@@ -35,6 +35,7 @@ public:
     bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
 
     // the editor's scale factor, saved with the state as "skala"
+    static constexpr double kDefaultEditorScale = 0.85;
     double getEditorScale() const;
     void setEditorScale(double scale);
 
@@ -50,6 +51,11 @@ public:
 
     // PANIC from the panel; LEARN and CLEAR of the deep panel's MIDI page
     void panic();
+    // A SLUMP button (row: snurk::RandomRow) writes a new pattern, one host
+    // gesture per parameter, leaving locked steps alone; the generator starts
+    // from the system's random numbers, or from `seed`.
+    void randomisePattern(int row);
+    void randomisePattern(int row, uint32_t seed);
     void learnParameter(int hostIndex);
     void clearLearnedParameter(int hostIndex);
 

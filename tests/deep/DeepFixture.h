@@ -4,6 +4,7 @@
 // files), drawn with the framework's look and feel.
 
 #include "host/HostFixture.h"
+#include "host/Messages.h"
 #include "host/TempHome.h"
 
 #include "deep/DeepPanel.h"
@@ -15,9 +16,6 @@
 
 namespace snurk::test {
 
-// Handles every message posted so far (button clicks and text changes are
-// delivered that way), then returns.
-void deliverPostedMessages();
 
 class DeepPanelTest : public testing::Test {
 protected:

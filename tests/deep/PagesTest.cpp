@@ -244,6 +244,21 @@ TEST_F(DeepPages, TextsFollowTheLanguageWhenThePageIsShownAgain)
     }
 }
 
+// The tabs follow the language the main panel applies, before any page was
+// shown too (the deep view is built before the panel reads the language).
+TEST_F(DeepPages, TabsFollowTheLanguageBeforeAnyPageIsShown)
+{
+    DeepPanel fresh(processor);
+    for (bool english : { true, false, true }) {
+        useLanguage(english);
+        fresh.applyLanguage();
+        EXPECT_EQ(fresh.currentPage(), -1);
+        auto* tab = dynamic_cast<juce::Button*>(fresh.findChildWithID("tab1"));
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->getButtonText(), english ? "MECHANICS" : "MEKANIK");
+    }
+}
+
 // What a page holds besides the tabs, fixed by its layout: every deep row a
 // label and a control bound to its parameter, plus the page's own tools.
 struct PageContents {

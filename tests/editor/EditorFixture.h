@@ -1,17 +1,23 @@
 #pragma once
 // A panel on a headless host, rendered into images, and what the tests need
-// to look at the pixels.
+// to look at the pixels, to click and type on it, to see the host's
+// gestures and to play the sequencer on a thread of its own.
 
 #include "host/HostFixture.h"
+#include "host/Messages.h"
 
 #include "editor/SnurkPanel.h"
 #include "presets/SharedSettings.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace snurk::test {
 
@@ -20,15 +26,88 @@ namespace snurk::test {
 // host's manager would provide are missing; X errors are ignored, as JUCE's
 // own standalone programs and the hosts ignore them.
 void showInWindow(juce::Component& component);
+void ignoreXErrors();
+
 
 // The language the next panel opens in: "sv" or "en", as the settings file says.
 inline void useLanguage(const char* code) { snurk::writeSharedSetting("sprak", code); }
 
-struct PanelFixture {
-    explicit PanelFixture(const char* language = "sv")
+// A window that exists only for the test: it records what is to be
+// repainted, always holds the keyboard focus, and hands on the mouse and key
+// events a test makes up, as the window system would.
+class HeadlessPeer final : public juce::ComponentPeer {
+public:
+    explicit HeadlessPeer(juce::Component& c) : ComponentPeer(c, 0) {}
+
+    std::vector<juce::Rectangle<int>> repaints;
+
+    void repaint(const juce::Rectangle<int>& area) override { repaints.push_back(area); }
+
+    void* getNativeHandle() const override { return nullptr; }
+    void setVisible(bool) override {}
+    void setTitle(const juce::String&) override {}
+    void setBounds(const juce::Rectangle<int>& b, bool) override { bounds = b; }
+    juce::Rectangle<int> getBounds() const override { return bounds; }
+    juce::Point<float> localToGlobal(juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
+    juce::Point<float> globalToLocal(juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
+    void setMinimised(bool) override {}
+    bool isMinimised() const override { return false; }
+    void setFullScreen(bool) override {}
+    bool isFullScreen() const override { return false; }
+    void setIcon(const juce::Image&) override {}
+    bool contains(juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains(p); }
+    juce::ComponentPeer::OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
+    juce::BorderSize<int> getFrameSize() const override { return {}; }
+    bool setAlwaysOnTop(bool) override { return false; }
+    void toFront(bool) override {}
+    void toBehind(juce::ComponentPeer*) override {}
+    bool isFocused() const override { return true; }
+    void grabFocus() override {}
+    void textInputRequired(juce::Point<int>, juce::TextInputTarget&) override {}
+    void performAnyPendingRepaintsNow() override {}
+    void setAlpha(float) override {}
+    juce::StringArray getAvailableRenderingEngines() override { return { "headless" }; }
+
+private:
+    juce::Rectangle<int> bounds;
+};
+
+// The plate on a headless window of its own.
+class HeadlessPanel final : public SnurkPanel {
+public:
+    explicit HeadlessPanel(SnurkProcessor& p);
+
+    HeadlessPeer* peer = nullptr;
+
+    // The mouse pressed and released at (x, y) on the plate.
+    void click(float x, float y, bool rightButton = false);
+    void click(juce::Point<float> p, bool rightButton = false) { click(p.x, p.y, rightButton); }
+    // A click in the middle of a control.
+    void click(const juce::String& key, bool rightButton = false);
+    // The mouse pressed and held, and released again where it was pressed
+    // (a menu opened by the press stays open while it is held).
+    void pressMouse(juce::Point<float> p, bool rightButton = false);
+    void releaseMouse();
+    // A key pressed on the keyboard.
+    void press(const juce::KeyPress& key) { peer->handleKeyPress(key); }
+
+protected:
+    juce::ComponentPeer* createNewPeer(int, void*) override { return peer = new HeadlessPeer(*this); }
+
+private:
+    void mouseEvent(juce::Point<float> p, juce::ModifierKeys buttons);
+    juce::Point<float> pressedAt;
+};
+
+// A panel in the language the settings file gives: a plain one (to be
+// rendered, or shown in a window of the display), or one on a headless
+// window (to be clicked and typed on).
+template <typename Panel>
+struct BasicPanelFixture {
+    explicit BasicPanelFixture(const char* language = "sv")
     {
         useLanguage(language);
-        panel = std::make_unique<SnurkPanel>(host.processor());
+        panel = std::make_unique<Panel>(host.processor());
     }
 
     // The whole plate, `scale` image pixels per panel pixel.
@@ -38,6 +117,7 @@ struct PanelFixture {
     }
 
     void set(const char* id, float value) { host.set(id, value); }
+    float get(const char* id) { return host.get(id); }
     SharedState& shared() { return host.processor().shared(); }
 
     template <typename T>
@@ -49,7 +129,77 @@ struct PanelFixture {
     }
 
     HostFixture host;
-    std::unique_ptr<SnurkPanel> panel;
+    std::unique_ptr<Panel> panel;
+};
+using PanelFixture = BasicPanelFixture<SnurkPanel>;
+using HeadlessFixture = BasicPanelFixture<HeadlessPanel>;
+
+// The host's view of change gestures: how many each parameter began and ended.
+class GestureLog final : private juce::AudioProcessorParameter::Listener {
+public:
+    explicit GestureLog(juce::AudioProcessor& processor);
+    ~GestureLog() override;
+
+    // complete gestures (begun and ended) by parameter id; a gesture left
+    // open or an end without a beginning fails the test
+    std::map<juce::String, int> gestures() const;
+    void clear();
+
+private:
+    void parameterValueChanged(int, float) override {}
+    void parameterGestureChanged(int index, bool starting) override;
+
+    const juce::Array<juce::AudioProcessorParameter*>& parameters;
+    std::map<int, std::pair<int, int>> counts;   // index -> begun, ended
+};
+
+// Blocks of a playing host on a thread of their own, as long as it lives.
+class AudioThread {
+public:
+    explicit AudioThread(SnurkProcessor& p, bool hostPlaying = true) : processor(p)
+    {
+        head.playing = hostPlaying;
+        processor.setPlayHead(&head);
+        processor.prepareToPlay(48000.0, 256);
+        thread = std::thread([this] {
+            juce::AudioBuffer<float> audio(2, 256);
+            juce::MidiBuffer midi;
+            midi.ensureSize(8192);
+            while (!done.load()) {
+                midi.clear();
+                processor.processBlock(audio, midi);
+                if (head.playing)
+                    head.ppq += 256.0 * 120.0 / (60.0 * 48000.0);
+                blocks.fetch_add(1);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+    ~AudioThread() { stop(); }
+
+    void stop()
+    {
+        done.store(true);
+        if (thread.joinable())
+            thread.join();
+        processor.releaseResources();
+    }
+
+    // Waits (handling messages) until `count` more blocks have run.
+    void waitBlocks(long count)
+    {
+        const long until = blocks.load() + count;
+        while (blocks.load() < until)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+
+    std::atomic<long> blocks { 0 };
+
+private:
+    SnurkProcessor& processor;
+    snurk::OfflinePlayHead head;
+    std::atomic<bool> done { false };
+    std::thread thread;
 };
 
 // The colour of the image pixel under panel point (x, y) in an image
@@ -70,5 +220,8 @@ inline testing::AssertionResult sameColour(juce::Colour actual, juce::Colour exp
         return testing::AssertionFailure() << hex(actual) << " instead of " << hex(expected);
     return testing::AssertionSuccess();
 }
+
+// How many pixels of an area are within `tolerance` of a colour.
+int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance);
 
 } // namespace snurk::test

@@ -13,46 +13,6 @@
 
 namespace {
 
-// Blocks of a playing host on a thread of their own, as long as it lives.
-class AudioThread {
-public:
-    explicit AudioThread(SnurkProcessor& p) : processor(p)
-    {
-        head.playing = true;
-        processor.setPlayHead(&head);
-        processor.prepareToPlay(48000.0, 256);
-        thread = std::thread([this] {
-            juce::AudioBuffer<float> audio(2, 256);
-            juce::MidiBuffer midi;
-            midi.ensureSize(8192);
-            while (!done.load()) {
-                midi.clear();
-                processor.processBlock(audio, midi);
-                head.ppq += 256.0 * 120.0 / (60.0 * 48000.0);
-                blocks.fetch_add(1);
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-        });
-    }
-    ~AudioThread() { stop(); }
-
-    void stop()
-    {
-        done.store(true);
-        if (thread.joinable())
-            thread.join();
-        processor.releaseResources();
-    }
-
-    std::atomic<long> blocks { 0 };
-
-private:
-    SnurkProcessor& processor;
-    snurk::OfflinePlayHead head;
-    std::atomic<bool> done { false };
-    std::thread thread;
-};
-
 // The editor in a window of its own, its timers running for a while.
 std::unique_ptr<juce::AudioProcessorEditor> openWindow(SnurkProcessor& p)
 {
@@ -79,7 +39,7 @@ struct Alive {
 TEST(EditorLife, OpensAndClosesTwentyTimesWhileTheSequencerPlays)
 {
     SnurkProcessor processor;
-    AudioThread audio(processor);
+    snurk::test::AudioThread audio(processor);
     // the first openings fill caches (fonts, glyphs, the window system's) and
     // grow the lists that windows, timers and listeners are kept in
     for (int warmUp = 0; warmUp < 10; ++warmUp)
@@ -120,7 +80,7 @@ TEST(EditorLife, AHostClosingWithTheWindowOpen)
 {
     for (int i = 0; i < 3; ++i) {
         auto processor = std::make_unique<SnurkProcessor>();
-        auto audio = std::make_unique<AudioThread>(*processor);
+        auto audio = std::make_unique<snurk::test::AudioThread>(*processor);
         auto editor = openWindow(*processor);
         auto& startStop = dynamic_cast<juce::Button&>(
             *dynamic_cast<SnurkEditor&>(*editor).getPanel().findControl("startStop"));

@@ -5,6 +5,8 @@
 
 #include "editor/SnurkEditor.h"
 
+#include <cmath>
+
 namespace {
 
 using snurk::test::HostFixture;
@@ -22,10 +24,11 @@ TEST(EditorShell, OpensAtTheStoredScaleWithinItsLimits)
         { "full size", 1.0, 1290, 780 },
         { "above the limit", 2.0, 1935, 1170 },
         { "below the limit", 0.1, 645, 390 },
+        { "not a number (a damaged state)", std::nan(""), 1096, 663 },
     };
     for (const auto& c : cases) {
         HostFixture host;
-        if (c.stored >= 0.0)
+        if (!(c.stored < 0.0))
             host.processor().setEditorScale(c.stored);
         auto editor = open(host.processor());
         EXPECT_EQ(editor->getWidth(), c.width) << c.what;
@@ -36,7 +39,11 @@ TEST(EditorShell, OpensAtTheStoredScaleWithinItsLimits)
         EXPECT_EQ(panel.getTransform().mat00, float(c.width) / 1290.0f) << c.what;
         EXPECT_EQ(panel.getTransform().mat11, float(c.width) / 1290.0f) << c.what;
         // opening stores nothing
-        EXPECT_EQ(host.processor().getEditorScale(), c.stored >= 0.0 ? c.stored : 0.85) << c.what;
+        const double kept = host.processor().getEditorScale();
+        if (std::isnan(c.stored))
+            EXPECT_TRUE(std::isnan(kept)) << c.what;
+        else
+            EXPECT_EQ(kept, c.stored >= 0.0 ? c.stored : 0.85) << c.what;
     }
 }
 

@@ -1,6 +1,7 @@
-// The panel's polling of the published values against a block loop playing
-// on another thread. Built into the ThreadSanitizer test program, where any
-// read the audio thread does not publish atomically shows as a race.
+// The panel's polling of the published values, and its action requests,
+// against a block loop playing on another thread. Built into the
+// ThreadSanitizer test program, where any read the audio thread does not
+// publish atomically shows as a race.
 
 #include "CoreFixture.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace snurk;
 
@@ -55,4 +57,42 @@ TEST(PanelPollRace, TheLampsFollowABlockLoopOnAnotherThread)
     EXPECT_EQ(litAtOnce, 1) << "one lamp of row A at a time";
     EXPECT_EQ(wholeRepaints, 1) << "only the first tick repaints everything";
     EXPECT_EQ(sectionRepaints, ticks - 1) << "while it runs, every later tick repaints the two sections";
+}
+
+TEST(PanelPollRace, AnActionRequestIsSeenOnceByABlockLoopOnAnotherThread)
+{
+    test::CoreFixture f;
+    f.set(pMode, 0.0f);   // "a": stepped by hand
+    f.set(pVard, 0.0f);
+    std::atomic<bool> done { false };
+    std::atomic<long> blocks { 0 };
+    std::thread audio([&] {
+        while (!done.load()) {
+            f.play(256);
+            blocks.fetch_add(1);
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+        }
+    });
+    const auto press = [&] {
+        sendRequest(f.shared, Request::step);
+        while (f.shared.stepRequest.load() != 0)
+            std::this_thread::yield();
+        const long until = blocks.load() + 10;
+        while (blocks.load() < until)
+            std::this_thread::yield();
+    };
+
+    press();   // the first press starts at the first step
+    const int first = f.shared.publishedStep.load();
+    std::vector<int> steps;
+    for (int i = 0; i < 30; ++i) {
+        press();
+        steps.push_back(f.shared.publishedStep.load());
+    }
+    done.store(true);
+    audio.join();
+
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(steps[size_t(i)], (first + i + 1) % 12) << "after " << i + 1 << " more presses";
 }

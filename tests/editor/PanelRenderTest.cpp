@@ -83,6 +83,34 @@ TEST(PanelRender, AMutedStepIsVeiledOverItsWholeColumn)
         EXPECT_EQ(again.getPixelAt(x0 + 37, y), open.getPixelAt(x0 + 37, y)) << y;
 }
 
+// A tooltip shown over a muted column or a cable is not veiled or crossed:
+// the tooltip window is one of the panel's children, and the veils and
+// cables are drawn over the children.
+TEST(PanelRender, TooltipsStayAboveVeilsAndCables)
+{
+    PanelFixture f;
+    juce::TooltipWindow* tooltip = nullptr;
+    for (auto* child : f.panel->getChildren())
+        if (auto* t = dynamic_cast<juce::TooltipWindow*>(child))
+            tooltip = t;
+    ASSERT_NE(tooltip, nullptr);
+    tooltip->displayTip(f.panel->localPointToGlobal(juce::Point<int>(600, 470)), "A tip over step 5");
+    ASSERT_TRUE(tooltip->isVisible());
+    const auto tip = tooltip->getBounds();
+    ASSERT_TRUE(tip.intersects(juce::Rectangle<int>(636, 82, 74, 408)));
+
+    const auto clear = f.render();
+    f.set("on5", 0.0f);
+    const auto covered = f.render();
+    int differing = 0;
+    for (int y = tip.getY(); y < tip.getBottom(); ++y)
+        for (int x = tip.getX(); x < tip.getRight(); ++x)
+            differing += covered.getPixelAt(x, y) == clear.getPixelAt(x, y) ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+    // and outside it the veil is there
+    EXPECT_NE(covered.getPixelAt(670, tip.getY() - 20), clear.getPixelAt(670, tip.getY() - 20));
+}
+
 // The top of a jack's rim: amber when a cable is in it, brass otherwise.
 juce::Colour stepJackRim(const juce::Image& image, int step) { return pixel(image, 361.5f + 78.0f * float(step - 1), 507.5f); }
 juce::Colour controlJackRim(const juce::Image& image, int i) { return pixel(image, 308.5f, 492.5f + 23.0f * float(i)); }

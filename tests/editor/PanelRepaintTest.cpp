@@ -1,5 +1,5 @@
-// What one tick of the panel's timer repaints: the window's peer is replaced
-// by one that records every area the panel and its children invalidate.
+// What one tick of the panel's timer repaints: the panel sits on a headless
+// window that records every area the panel and its children invalidate.
 
 #include "EditorFixture.h"
 
@@ -11,60 +11,11 @@ namespace {
 
 using snurk::test::HostFixture;
 
-// A window that only records what is to be repainted.
-class RecordingPeer final : public juce::ComponentPeer {
-public:
-    explicit RecordingPeer(juce::Component& c) : ComponentPeer(c, 0) {}
-
-    std::vector<juce::Rectangle<int>> repaints;
-
-    void repaint(const juce::Rectangle<int>& area) override { repaints.push_back(area); }
-
-    void* getNativeHandle() const override { return nullptr; }
-    void setVisible(bool) override {}
-    void setTitle(const juce::String&) override {}
-    void setBounds(const juce::Rectangle<int>& b, bool) override { bounds = b; }
-    juce::Rectangle<int> getBounds() const override { return bounds; }
-    juce::Point<float> localToGlobal(juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
-    juce::Point<float> globalToLocal(juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
-    void setMinimised(bool) override {}
-    bool isMinimised() const override { return false; }
-    void setFullScreen(bool) override {}
-    bool isFullScreen() const override { return false; }
-    void setIcon(const juce::Image&) override {}
-    bool contains(juce::Point<int> p, bool) const override { return bounds.withZeroOrigin().contains(p); }
-    juce::ComponentPeer::OptionalBorderSize getFrameSizeIfPresent() const override { return {}; }
-    juce::BorderSize<int> getFrameSize() const override { return {}; }
-    bool setAlwaysOnTop(bool) override { return false; }
-    void toFront(bool) override {}
-    void toBehind(juce::ComponentPeer*) override {}
-    bool isFocused() const override { return false; }
-    void grabFocus() override {}
-    void textInputRequired(juce::Point<int>, juce::TextInputTarget&) override {}
-    void performAnyPendingRepaintsNow() override {}
-    void setAlpha(float) override {}
-    juce::StringArray getAvailableRenderingEngines() override { return { "recording" }; }
-
-private:
-    juce::Rectangle<int> bounds;
-};
-
-class RecordedPanel final : public SnurkPanel {
-public:
-    using SnurkPanel::SnurkPanel;
-    RecordingPeer* peer = nullptr;
-
-protected:
-    juce::ComponentPeer* createNewPeer(int, void*) override { return peer = new RecordingPeer(*this); }
-};
-
 struct RepaintFixture {
     RepaintFixture()
     {
         snurk::test::useLanguage("sv");
-        panel = std::make_unique<RecordedPanel>(host.processor());
-        panel->setVisible(true);
-        panel->addToDesktop(0);
+        panel = std::make_unique<snurk::test::HeadlessPanel>(host.processor());
         tick();   // the first tick paints everything once
     }
 
@@ -84,7 +35,7 @@ struct RepaintFixture {
     }
 
     HostFixture host;
-    std::unique_ptr<RecordedPanel> panel;
+    std::unique_ptr<snurk::test::HeadlessPanel> panel;
 };
 
 const juce::Rectangle<int> kWhole(0, 0, 1290, 780), kClock(12, 56, 238, 522), kSteps(260, 56, 1018, 522);
@@ -131,10 +82,7 @@ TEST(PanelRepaint, TicksRepaintOnlyWhatChanged)
     f.panel->deepView().setVisible(true);
     f.tick();
     f.run(5);
-    for (const auto& a : f.tick()) {
-        EXPECT_NE(a, kClock);
-        EXPECT_NE(a, kSteps);
-    }
+    EXPECT_TRUE(f.tick().empty());
 }
 
 TEST(PanelRepaint, SynkSwitchesTheSpeedTextAndRepaintsTheWholePlate)

@@ -122,6 +122,10 @@ TEST(PanelTexts, ScreenReadersAndTheKeyboardFindEveryControl)
         ++checked;
         EXPECT_FALSE(handler->isIgnored()) << key;
         EXPECT_NE(std::find(focusable.begin(), focusable.end(), &element), focusable.end()) << key;
+        const bool bound = row.kind == layout::Kind::knob || row.kind == layout::Kind::toggle
+                           || row.kind == layout::Kind::combo;
+        if (bound)
+            EXPECT_NE(parameters.getParameter(key), nullptr) << key << ": a bound control's parameter";
         if (auto* parameter = parameters.getParameter(key)) {
             // a combo box's title is its item; the parameter comes with it
             EXPECT_EQ(row.kind == layout::Kind::combo ? handler->getDescription() : handler->getTitle(),

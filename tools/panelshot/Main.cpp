@@ -1,10 +1,10 @@
-// Renders the front plate of a fresh instance, with a pattern playing, to
-// PNG files in both languages:
+// Renders the front plate of a fresh instance, with a pattern playing, and
+// its about card to PNG files in both languages:
 //
 //   snurk-panelshot [--out DIR] [--scale S]
 //
-// writes DIR/snurk-panel-en.png and DIR/snurk-panel-sv.png (DIR defaults to
-// the current folder, S to 1). The language is chosen through a settings file
+// writes DIR/snurk-panel-en.png, DIR/snurk-about-en.png and the same with
+// "-sv" (DIR defaults to the current folder, S to 1). The language is chosen through a settings file
 // in a temporary home folder of the program's own (the one the tests and
 // benchmarks use); the user's settings are never read or written.
 
@@ -104,13 +104,17 @@ int main(int argc, char** argv)
             snurk::writeSharedSetting("sprak", language);
             SnurkPanel panel(processor);   // reads the language as it opens
             panel.timerCallback();         // and follows the sequencer once
-            const juce::Image image = panel.createComponentSnapshot(panel.getLocalBounds(), true, scale);
-            const juce::File file = folder.getChildFile(juce::String("snurk-panel-") + language + ".png");
-            if (writePng(image, file)) {
-                std::printf("%s\n", file.getFullPathName().toRawUTF8());
-            } else {
-                std::fprintf(stderr, "snurk-panelshot: could not write %s\n", file.getFullPathName().toRawUTF8());
-                ++failures;
+            for (const char* picture : { "panel", "about" }) {
+                panel.aboutCard().setVisible(juce::String(picture) == "about");
+                const juce::Image image = panel.createComponentSnapshot(panel.getLocalBounds(), true, scale);
+                const juce::File file =
+                    folder.getChildFile(juce::String("snurk-") + picture + "-" + language + ".png");
+                if (writePng(image, file)) {
+                    std::printf("%s\n", file.getFullPathName().toRawUTF8());
+                } else {
+                    std::fprintf(stderr, "snurk-panelshot: could not write %s\n", file.getFullPathName().toRawUTF8());
+                    ++failures;
+                }
             }
         }
     }
