@@ -33,7 +33,10 @@ void drawLine(juce::Graphics& g, const juce::String& text, juce::Font font, juce
 
 } // namespace
 
-AboutOverlay::AboutOverlay(const juce::String& n, const juce::String& s) : name(n), subtitle(s) {}
+AboutOverlay::AboutOverlay(const juce::String& n, const juce::String& s) : name(n), subtitle(s)
+{
+    setWantsKeyboardFocus(true);
+}
 
 void AboutOverlay::mouseDown(const juce::MouseEvent&)
 {

@@ -10,6 +10,8 @@ public:
     // name and subtitle: the footer's product name and kind
     AboutOverlay(const juce::String& name, const juce::String& subtitle);
 
+    // (While it is open it holds the keyboard focus: the panel keeps its keys
+    // off the plate.)
     void mouseDown(const juce::MouseEvent&) override;
     void paint(juce::Graphics&) override;
 

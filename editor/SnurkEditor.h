@@ -17,6 +17,9 @@ public:
     ~SnurkEditor() override;
 
     void resized() override;
+    // With nothing focused the window's keys come here: the panel takes them
+    // (Tab then starts at its first control).
+    bool keyPressed(const juce::KeyPress& key) override { return panel.keyPressed(key); }
 
     SnurkPanel& getPanel() { return panel; }
 

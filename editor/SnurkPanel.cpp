@@ -111,6 +111,8 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
             addAndMakeVisible(c.component);
     startStop = dynamic_cast<juce::TextButton*>(findControl("startStop"));
     presetBox = dynamic_cast<juce::ComboBox*>(findControl("presetBox"));
+    for (auto& box : combos)
+        box.addKeyListener(&arrowsStayOff);
     wireActions();
 
     setLookAndFeel(&lookAndFeel);
@@ -135,6 +137,8 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
 
 SnurkPanel::~SnurkPanel()
 {
+    for (auto& box : combos)
+        box.removeKeyListener(&arrowsStayOff);
     setLookAndFeel(nullptr);
 }
 
@@ -363,7 +367,7 @@ void SnurkPanel::stepPreset(int direction)
     // "<" from the current program (0 when none was applied), ">" from the
     // last applied preset (-1 when none, so that it starts at the first)
     const int count = processor.getNumPrograms();
-    const int from = direction < 0 ? processor.getCurrentProgram() : processor.currentPresetIndex;
+    const int from = direction < 0 ? processor.getCurrentProgram() : processor.currentPresetIndex.load();
     processor.applyFactoryPreset((from + direction + count) % count);
     followPresetBox();
 }
@@ -413,6 +417,7 @@ void SnurkPanel::mouseDown(const juce::MouseEvent& e)
     if (area(layout::aboutZone).toFloat().contains(p)) {
         about.setVisible(true);
         about.toFront(false);
+        about.grabKeyboardFocus();   // the keys, like the clicks, stay off the plate
         return;
     }
     for (int i = 0; i < layout::kControlJacks; ++i)
@@ -422,7 +427,7 @@ void SnurkPanel::mouseDown(const juce::MouseEvent& e)
         }
     for (int n = 1; n <= layout::kSteps; ++n)
         if (stepJackBounds(n).expanded(float(layout::kStepJackHitMargin)).contains(p)) {
-            if (e.mods.isPopupMenu())
+            if (e.mods.isRightButtonDown())
                 openJackMenu(n);
             else
                 clickStepJack(n);
@@ -497,6 +502,14 @@ void SnurkPanel::jackMenuChosen(int step, int resetWhenOpened, int result)
 bool SnurkPanel::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
+    if (about.isVisible()) {
+        // the card is in front: the keys of the plate reach nothing behind it,
+        // any other key goes on to the host
+        const int code = key.getKeyCode();
+        return code == juce::KeyPress::tabKey || code == juce::KeyPress::spaceKey
+            || code == juce::KeyPress::returnKey || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+            || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
+    }
     if (key.isKeyCode(juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown())
         return moveFocus(mods.isShiftDown() ? -1 : 1);
     if (key == juce::KeyPress::spaceKey)

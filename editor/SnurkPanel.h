@@ -145,6 +145,18 @@ private:
     // what Tab walks through: the header, and the plate below it
     std::vector<juce::Component*> headerKeys, plateKeys;
 
+    // The plate's combo boxes do not take arrow keys (the framework's box
+    // would step its selection, and the preset box would apply a preset):
+    // on the plate only knobs are nudged by keys.
+    struct ArrowsStayOff final : juce::KeyListener {
+        bool keyPressed(const juce::KeyPress& key, juce::Component*) override
+        {
+            const int code = key.getKeyCode();
+            return code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
+                || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
+        }
+    } arrowsStayOff;
+
     Values values;
     snurk::PanelPoll poll;
     LiveCount<SnurkPanel> live;

@@ -138,7 +138,11 @@ juce::AudioProcessorEditor* SnurkProcessor::createEditor()
 
 // The program list is the factory preset library.
 int SnurkProcessor::getNumPrograms() { return snurk::kFactoryPresets; }
-int SnurkProcessor::getCurrentProgram() { return currentPresetIndex < 0 ? 0 : currentPresetIndex; }
+int SnurkProcessor::getCurrentProgram()
+{
+    const int index = currentPresetIndex.load();
+    return index < 0 ? 0 : index;
+}
 void SnurkProcessor::setCurrentProgram(int index) { applyFactoryPreset(index); }
 const juce::String SnurkProcessor::getProgramName(int index)
 {
@@ -167,7 +171,7 @@ void SnurkProcessor::setEditorScale(double scale)
 void SnurkProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
     juce::ValueTree state = apvts.copyState();
-    state.setProperty(kPresetIndex, currentPresetIndex, nullptr);
+    state.setProperty(kPresetIndex, currentPresetIndex.load(), nullptr);
     for (int i = 0; i < snurk::kMemorySlots; ++i) {
         snurk::SlotValues values {};
         int length = 0;

@@ -74,7 +74,9 @@ public:
     snurk::SharedState& shared() { return sharedState; }
     const snurk::BlockLoop& blockLoop() const { return loop; }
 
-    int currentPresetIndex = -1;
+    // the last factory preset applied, -1 for none; the host may apply one on
+    // its own thread while the panel reads it
+    std::atomic<int> currentPresetIndex { -1 };
 
 private:
     void timerCallback() override;

@@ -40,6 +40,7 @@ TEST(AboutCard, TheNamePlateOpensItAndAnyClickClosesIt)
         EXPECT_FALSE(card.isVisible()) << c.what;
     }
     EXPECT_EQ(f.panel->deepView().isVisible(), false) << "the header click closed the card, nothing else";
+    EXPECT_EQ(f.shared().panicRequest.load(), 0) << "the click on PANIK's place did not press it";
 
     // the zone ends at x 300 and y 50
     for (const auto& outside : { juce::Point<float> { 300.5f, 25.0f }, { 150.0f, 50.5f } }) {

@@ -4,6 +4,7 @@
 #include "EditorFixture.h"
 
 #include "editor/PanelLayout.h"
+#include "editor/SnurkEditor.h"
 
 #include <algorithm>
 #include <set>
@@ -172,6 +173,53 @@ TEST(PanelKeyboard, SpacePressesTheFocusedButton)
     f.panel->press(juce::KeyPress(juce::KeyPress::spaceKey));
     deliverPostedMessages();
     EXPECT_EQ(f.get("destA"), destA);
+}
+
+// Only knobs are nudged: an arrow key on a combo box of the plate changes
+// nothing (the framework's box would step its item, the preset box would
+// apply a preset).
+TEST(PanelKeyboard, ArrowKeysLeaveTheComboBoxesAlone)
+{
+    HeadlessFixture f;
+    const int presetBefore = f.host.processor().currentPresetIndex;
+    for (const char* key : { "destA", "ctill", "presetBox" }) {
+        keyTarget(*f.panel, key)->grabKeyboardFocus();
+        const float before = f.get("destA"), ctill = f.get("ctill");
+        for (int code : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::rightKey, juce::KeyPress::downKey })
+            f.panel->press(juce::KeyPress(code));
+        deliverPostedMessages();
+        EXPECT_EQ(f.get("destA"), before) << key;
+        EXPECT_EQ(f.get("ctill"), ctill) << key;
+        EXPECT_EQ(f.host.processor().currentPresetIndex, presetBefore) << key;
+    }
+}
+
+// With the about card in front, the plate's keys reach nothing behind it.
+TEST(PanelKeyboard, TheAboutCardKeepsTheKeysOffThePlate)
+{
+    HeadlessFixture f;
+    keyTarget(*f.panel, "step")->grabKeyboardFocus();
+    f.panel->click(150.0f, 25.0f);   // the name plate opens the card
+    ASSERT_TRUE(f.panel->aboutCard().isVisible());
+    const float speed = f.get("speed");
+    for (const auto& key : { juce::KeyPress(juce::KeyPress::spaceKey), kTab, juce::KeyPress(juce::KeyPress::upKey) })
+        f.panel->press(key);
+    deliverPostedMessages();
+    EXPECT_EQ(f.shared().stepRequest.load(), 0);
+    EXPECT_EQ(f.get("speed"), speed);
+    EXPECT_EQ(focusedKey(*f.panel), "something else") << "the card holds the focus";
+}
+
+// In the plug-in window, with nothing focused yet, Tab starts on the plate.
+TEST(PanelKeyboard, TabStartsInTheEditorWithNothingFocused)
+{
+    snurk::test::HostFixture host;
+    SnurkEditor editor(host.processor());
+    snurk::test::showInWindow(editor);
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent())
+        focused->giveAwayKeyboardFocus();
+    ASSERT_TRUE(editor.keyPressed(kTab));
+    EXPECT_EQ(focusedKey(editor.getPanel()), "bank");
 }
 
 } // namespace

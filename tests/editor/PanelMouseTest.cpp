@@ -320,6 +320,12 @@ TEST(PanelMouse, ThePresetBoxListsTheLibraryInCategorySubMenus)
     deliverPostedMessages();
     EXPECT_EQ(f.host.processor().currentPresetIndex, 500);
     EXPECT_TRUE(log.gestures().empty());
+
+    // a selection of nothing (id 0) applies nothing
+    box.setSelectedId(0, juce::sendNotificationSync);
+    deliverPostedMessages();
+    EXPECT_EQ(f.host.processor().currentPresetIndex, 500);
+    EXPECT_TRUE(log.gestures().empty());
 }
 
 TEST(PanelMouse, PreviousAndNextStepThroughTheLibraryAndWrap)

@@ -163,4 +163,36 @@ TEST(PanelTexts, ScreenReadersAndTheKeyboardFindEveryControl)
               "LOCKED");
 }
 
+// The tooltip of every control that has one is its row of the translation
+// table, in the panel's language; the others have none.
+TEST(PanelTexts, TooltipsAreTheirRowsOfTheTable)
+{
+    struct Tip {
+        const char* key;
+        int row;   // 0: no tooltip
+    } tips[] = {
+        { "t1", 31 },       { "t12", 31 },      { "on1", 38 },       { "on7", 38 },       { "kryp", 57 },
+        { "kall", 62 },     { "vaxelB", 63 },   { "vaxelC", 64 },    { "startStop", 29 }, { "step", 30 },
+        { "synk", 25 },     { "range5", 26 },   { "vard", 27 },      { "midisteg", 28 },  { "nav", 43 },
+        { "keyboard", 2 },  { "multi", 3 },     { "gateC", 4 },      { "fine", 5 },       { "ctill", 32 },
+        { "slapPa", 39 },   { "tidPa", 54 },    { "tidLas", 55 },    { "home", 56 },      { "randomAll", 42 },
+        { "speed", 0 },     { "reset", 0 },     { "a3", 0 },         { "randomA", 0 },    { "destA", 0 },
+        { "clockSource", 0 }, { "panic", 0 },
+    };
+    for (const char* language : { "sv", "en" }) {
+        PanelFixture f(language);
+        for (const auto& t : tips) {
+            auto* control = f.panel->findControl(t.key);
+            ASSERT_NE(control, nullptr) << t.key;
+            auto* client = dynamic_cast<juce::SettableTooltipClient*>(control);
+            if (auto* knob = dynamic_cast<Knob*>(control))
+                client = &knob->getSlider();
+            ASSERT_NE(client, nullptr) << t.key;
+            const auto expected = t.row == 0 ? juce::String()
+                                             : sprak::translate(utf8(sprak::table()[t.row - 1].swedish));
+            EXPECT_EQ(client->getTooltip(), expected) << t.key << " in " << language;
+        }
+    }
+}
+
 } // namespace
