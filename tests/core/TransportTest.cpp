@@ -381,6 +381,26 @@ TEST(HostGrid, CoarsePositionsGiveExactSteps)
     }
 }
 
+// At other rates and tempos, where a step is no whole number of samples,
+// a coarse host's steps land where a host with an exact position puts them.
+TEST(HostGrid, CoarsePositionsStepLikeExactOnes)
+{
+    struct Case { double rate, tempo; int block; };
+    for (const Case& c : { Case { 44100.0, 123.0, 512 }, Case { 96000.0, 87.5, 1024 }, Case { 44100.0, 174.0, 300 } }) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.tempo << " BPM");
+        std::vector<int64_t> starts[2];
+        for (int coarse = 0; coarse < 2; ++coarse) {
+            CoreFixture f;
+            f.loop->prepare(c.rate);
+            f.hostTicksPerBeat = coarse == 1 ? 1920.0 : 0.0;
+            f.hostPlaying(0.0, c.tempo);
+            starts[coarse] = f.noteStarts(int64_t(c.rate * 6.0), c.block);
+        }
+        ASSERT_GT(starts[0].size(), 30u);
+        EXPECT_EQ(starts[1], starts[0]);
+    }
+}
+
 // Where the host's exact grid puts step k (a host starting at `from` beats,
 // tempo `bpm` from sample 0): the first sample at or after it.
 int64_t hostStepSample(int k, double from, double bpm)
