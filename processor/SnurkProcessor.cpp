@@ -181,6 +181,20 @@ void SnurkProcessor::getStateInformation(juce::MemoryBlock& destData)
     }
     state.setProperty(kCcMapping, juce::String(snurk::formatControllerMap(sharedState.ccMap)), nullptr);
 
+    // The framework writes a whole number as "12.0" through its general (and
+    // slow) number text; most parameters hold whole numbers, so the same text
+    // is made directly for them.
+    for (auto child : state) {
+        if (!child.hasType(kParamTag))
+            continue;
+        const juce::var& value = child.getProperty(kValue);
+        if (!value.isDouble())
+            continue;
+        const double v = value;
+        if (std::fabs(v) < 1.0e6 && v == double(int(v)) && !(v == 0.0 && std::signbit(v)))
+            child.setProperty(kValue, juce::String(int(v)) + ".0", nullptr);
+    }
+
     if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }

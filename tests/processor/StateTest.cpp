@@ -338,3 +338,26 @@ TEST(State, RestoreLeavesExactlyTheSavedNormalisedValues)
     restore(p, wrap(*xml));
     EXPECT_EQ(p.parameters().getParameter("synk")->getValue(), 0.74f);
 }
+
+// Every saved value reads exactly as the framework's own number text for it
+// (whole numbers included, which the writer makes itself).
+TEST(State, SavedValuesAreTheFrameworksNumberTexts)
+{
+    SnurkProcessor p;
+    setValue(p, "sn2_105", -100.0f);
+    setValue(p, "sn2_40", 55.0f);
+    setValue(p, "grund", 96.0f);
+    setValue(p, "a2", 0.123456f);
+    setValue(p, "c9", 1.0f);
+    setValue(p, "mode", 5.0f);
+    const auto xml = xmlOf(save(p));
+    ASSERT_NE(xml, nullptr);
+    int checked = 0;
+    for (auto* param : xml->getChildWithTagNameIterator("PARAM")) {
+        const auto id = param->getStringAttribute("id");
+        const double value = double(p.parameters().getParameter(id)->convertFrom0to1(p.parameters().getParameter(id)->getValue()));
+        EXPECT_EQ(param->getStringAttribute("value"), juce::var(value).toString()) << id;
+        ++checked;
+    }
+    EXPECT_EQ(checked, kNumParams);
+}
