@@ -3,7 +3,7 @@
 #include "deep/PageLayouts.h"
 #include "editor/Drawing.h"
 #include "editor/Palette.h"
-#include "editor/RandomPattern.h"
+#include "processor/RandomPattern.h"
 #include "editor/Sprak.h"
 #include "editor/ValueTexts.h"
 #include "presets/FactoryPresets.h"

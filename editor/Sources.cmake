@@ -6,7 +6,6 @@ set(SNURK_EDITOR_SOURCES
   editor/Knapp.cpp
   editor/Knob.cpp
   editor/PanelPoll.cpp
-  editor/RandomPattern.cpp
   editor/SnurkEditor.cpp
   editor/SnurkPanel.cpp
   editor/Sprak.cpp

@@ -527,8 +527,7 @@ int BlockLoop::skipQuietSamples(int limit)
         barPhase = barAfter(count);
         barCount += count;
     }
-    if (clock.outA != clock.targetA || clock.outB != clock.targetB)
-        glideSamples(clock, int(count));
+    glideSamples(clock, int(count));
 
     clock.newB = clock.newC = false;
     clock.elapsedSamples += count;

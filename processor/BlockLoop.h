@@ -60,7 +60,6 @@ public:
 
     // read access for the processor, the tests and the editor side
     const PanelSnapshot& snapshot() const { return panel; }
-    const HostGrid& grid() const { return hostGrid; }
     const PanelSnapshot& panelBeforeMemory() const { return panelCopy; }
     bool transportEventThisBlock() const { return transportEvent; }
     const ChainState& chain() const { return chainState; }

@@ -55,8 +55,7 @@ double stepRate(const PanelSnapshot& s, const StepClock& c)
 void updateIncrement(StepClock& c, const PanelSnapshot& s)
 {
     // gears, lengths or the delay may have changed: the gear rule looks again
-    c.gearCheckB = c.gearCheckC = -1.0;
-    forgetQuiet(c);
+    lookAgain(c);
     c.rate = stepRate(s, c);
     c.factor = timeFactor(s, c.creepTime, c.step);
     const double m = s.grid ? 1.0 : c.rateMultiplier;
@@ -73,8 +72,7 @@ void resetPosition(StepClock& c)
     c.triggerPending = -1;
     c.posB = c.posC = 0;
     c.gearAccB = c.gearAccC = 0.0;
-    c.gearCheckB = c.gearCheckC = -1.0;
-    forgetQuiet(c);
+    lookAgain(c);
     c.subStepsB = c.subStepsC = 0;
 }
 
@@ -171,8 +169,7 @@ void relocate(StepClock& c, const PanelSnapshot& s, double x)
     setPhase(c, where.phase);
     relocateRow(s.gearB, s.lengthB, where.elapsed, c.posB, c.gearAccB);
     relocateRow(s.gearC, s.lengthC, where.elapsed, c.posC, c.gearAccC);
-    c.gearCheckB = c.gearCheckC = -1.0;
-    forgetQuiet(c);
+    lookAgain(c);
 }
 
 double stepsPerBeat(const PanelSnapshot& s, const StepClock& c)

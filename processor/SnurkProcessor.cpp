@@ -1,6 +1,6 @@
 #include "processor/SnurkProcessor.h"
 
-#include "editor/RandomPattern.h"
+#include "processor/RandomPattern.h"
 #include "editor/SnurkEditor.h"
 #include "engine/DeepTable.h"
 #include "presets/ClipExport.h"

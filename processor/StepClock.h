@@ -43,8 +43,8 @@ struct StepClock {
     // Worked out after every sample the advance takes in full: below which
     // phase a following sample only moves the phase, the gate and the glide
     // (no step, no gear step), and whether the rows may simply wait while a
-    // trigger waits. Forgotten (-1, false) whenever settings, positions or
-    // the gear checks may have changed.
+    // trigger waits. Forgotten (-1, false) by lookAgain, with the gear
+    // checks.
     double quietBelow = -1.0;
     bool quietWhilePending = false;
     int64_t elapsedSamples = 0;   // audio processed since the last full reset
@@ -56,8 +56,11 @@ struct StepClock {
     std::array<float, kSteps> creepA {}, creepB {}, creepC {}, creepTime {};
 };
 
-inline void forgetQuiet(StepClock& c)
+// Settings, positions or the step's timing may have changed: the gear rule
+// and the quick sample work out again what they may pass.
+inline void lookAgain(StepClock& c)
 {
+    c.gearCheckB = c.gearCheckC = -1.0;
     c.quietBelow = -1.0;
     c.quietWhilePending = false;
 }

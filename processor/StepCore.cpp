@@ -208,8 +208,7 @@ void resetClock(StepClock& c)
     c.gateLeft = c.gateLength = 0;
     c.posB = c.posC = 0;
     c.gearAccB = c.gearAccC = 0.0;
-    c.gearCheckB = c.gearCheckC = -1.0;
-    forgetQuiet(c);
+    lookAgain(c);
     c.outA = c.outB = c.outC = 0.0f;
     c.targetA = c.targetB = 0.0f;
     c.newB = c.newC = false;
@@ -223,28 +222,15 @@ void endRun(StepClock& c)
     resetPosition(c);
 }
 
-
-
 void glideSamples(StepClock& c, int samples)
 {
-    // the two rows glide apart; a row that arrived stays where it is
+    // the two rows glide apart, each in a register; a row that arrived stays
     auto row = [samples](float& out, float target, float coefficient) {
         if (out == target)
             return;
-        if (coefficient >= 1.0f) {
-            out = target;
-            return;
-        }
-        // glide() sample by sample, until it arrives
         float o = out;
-        for (int i = 0; i < samples; ++i) {
-            const float next = o + (target - o) * coefficient;
-            if (next == o) {
-                o = target;
-                break;
-            }
-            o = next;
-        }
+        for (int i = 0; i < samples; ++i)
+            glide(o, target, coefficient);
         out = o;
     };
     row(c.outA, c.targetA, c.glideA);

@@ -3,7 +3,6 @@
 // begins, the voltages of rows A, B and C, the gate, and the gears and lengths
 // of rows B and C. Runs once per sample.
 
-#include "engine/StepTiming.h"
 #include "processor/PanelSnapshot.h"
 #include "processor/StepClock.h"
 

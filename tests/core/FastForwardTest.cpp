@@ -3,6 +3,7 @@
 
 #include "CoreFixture.h"
 
+#include "engine/StepTiming.h"
 #include "processor/Clock.h"
 #include "processor/StepCore.h"
 

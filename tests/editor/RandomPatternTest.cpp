@@ -4,7 +4,7 @@
 
 #include "EditorFixture.h"
 
-#include "editor/RandomPattern.h"
+#include "processor/RandomPattern.h"
 #include "processor/ParameterCatalogue.h"
 
 #include <algorithm>

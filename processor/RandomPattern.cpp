@@ -1,4 +1,4 @@
-#include "editor/RandomPattern.h"
+#include "processor/RandomPattern.h"
 
 #include "processor/ParameterCatalogue.h"
 
