@@ -11,6 +11,14 @@
 #    applies the program whenever the host sets the program parameter, and
 #    never when the wrapper syncs that value itself (after a restore, or when
 #    the plug-in reports a program change).
+#  - What the plug-in reports: a parameter changed off the message thread is
+#    cached and reported to the host at the next process call, with the value
+#    it had when it changed. A change that overtook it unreported (the host's
+#    own edit, a restored state) left the host with an older value, which a
+#    host hands back to the edit controller (JUCE's host at once, Ardour when
+#    it next reads its parameters): a program chosen before a project's state
+#    was restored wiped the project's edits. The copy reports the value the
+#    parameter holds when the report goes out.
 #
 # The copy is made at configure time from whichever JUCE the build uses (the
 # installed package or SNURK_JUCE_DIR) by editing small pieces of text. When
@@ -119,12 +127,22 @@ set(_snurk_host_sets_parameter [==[
     }
 ]==])
 
+# What the host hears of a changed parameter: its value now. The program
+# parameter is only a number the wrapper keeps; its cached value is the report.
+set(_snurk_report_current_value [==[const auto paramID = cachedParamValues.getParamID (index);
+            auto* param = paramID != programParamID ? getParamForVSTParamID (paramID) : nullptr;
+            callback (paramID, param != nullptr ? param->getValue() : value);]==])
+
 set(_snurk_program_value_set [==[// Nothing is applied here: the host's choice is applied by the edit
             // controller's setParamNormalized, the wrapper's own syncing applies nothing.
             (void) programValue;]==])
 
 function(_snurk_patch_vst3_wrapper_text var)
   set(source "${${var}}")
+
+  _snurk_wrapper_edit(source "the report of the parameters changed since the last process call" REPLACE
+    "callback \\(cachedParamValues\\.getParamID \\(index\\), value\\);"
+    "${_snurk_report_current_value}")
 
   _snurk_wrapper_edit(source "the program parameter's conditional setCurrentProgram" REPLACE
     "if \\(programValue != owner\\.getCurrentProgram\\(\\)\\)[ \t\r\n]*owner\\.setCurrentProgram \\(programValue\\);"

@@ -478,3 +478,60 @@ TEST_F(Vst3Host, RestoreBringsBackExactlyTheSavedValues)
     for (size_t i = 0; i < own.size(); ++i)
         EXPECT_NEAR(own[i]->getValue(), saved[i], 1e-6) << own[i]->getName(100);
 }
+
+// A host reopening a project as Ardour does: it chooses the program the
+// project names, sets its copy of every value, restores the state, plays
+// while stopped (JUCE's host hands every change the plug-in reports back to
+// its edit controller, Ardour keeps it in its copy) and later hands its copy
+// of every parameter back as well. The project comes back as it was saved,
+// and saved again it is the same, byte for byte.
+TEST_F(Vst3Host, ReopenedProjectKeepsItsEditsWhateverTheHostReplays)
+{
+    playHead.playing = false;
+    auto source = load();
+    ASSERT_NE(source, nullptr);
+    source->setCurrentProgram(5);
+    auto sourceParameters = ownParameters(*source);
+    sourceParameters[98]->setValueNotifyingHost(0.5f);    // SPEED
+    sourceParameters[104]->setValueNotifyingHost(0.93f);  // DUTY
+    source->prepareToPlay(48000.0, 512);
+    runBlocks(*source, { 512, 512 }, playHead, 48000.0);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+    const auto saved = instrument(*source);
+    ASSERT_EQ(saved.presetIndex, 5);
+    ASSERT_NEAR(saved.values.at("speed"), 0.5, 1e-6) << "an edit made right after choosing a program stays";
+    ASSERT_NEAR(saved.values.at("duty"), 0.93, 1e-6);
+    std::vector<float> hostCopy;
+    for (auto* param : sourceParameters)
+        hostCopy.push_back(param->getValue());
+    juce::MemoryBlock project;
+    source->getStateInformation(project);
+    source->releaseResources();
+
+    for (int reopening = 0; reopening < 2; ++reopening) {
+        SCOPED_TRACE(reopening);
+        auto p = load();
+        ASSERT_NE(p, nullptr);
+        auto own = ownParameters(*p);
+        p->setCurrentProgram(saved.presetIndex);
+        for (size_t i = 0; i < own.size(); ++i)
+            own[i]->setValueNotifyingHost(hostCopy[i]);
+        p->setStateInformation(project.getData(), int(project.getSize()));
+        p->prepareToPlay(48000.0, 512);
+        runBlocks(*p, { 512, 512, 512 }, playHead, 48000.0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        expectHolds(*p, saved, "reopened and played");
+        for (auto* param : own)
+            param->setValueNotifyingHost(param->getValue());
+        runBlocks(*p, { 512, 512 }, playHead, 48000.0);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
+        expectHolds(*p, saved, "the host's copy handed back");
+        EXPECT_EQ(p->getCurrentProgram(), saved.presetIndex);
+
+        juce::MemoryBlock again;
+        p->getStateInformation(again);
+        EXPECT_EQ(componentState(again), componentState(project)) << "saved again";
+        p->releaseResources();
+        project = again;
+    }
+}
