@@ -2,6 +2,8 @@
 
 #include "presets/SharedSettings.h"
 
+#include "presets/Platform.h"
+
 namespace snurk {
 
 juce::PropertiesFile::Options sharedSettingsOptions()
@@ -20,9 +22,33 @@ juce::PropertiesFile::Options sharedSettingsOptions()
     return options;
 }
 
+juce::File sharedSettingsFile()
+{
+#if JUCE_LINUX || JUCE_BSD
+    const auto options = sharedSettingsOptions();
+    return appDataFolder().getChildFile(options.folderName).getChildFile(options.applicationName + options.filenameSuffix);
+#else
+    return sharedSettingsOptions().getDefaultFile();
+#endif
+}
+
+juce::File legacySharedSettingsFile()
+{
+#if JUCE_LINUX || JUCE_BSD
+    return sharedSettingsOptions().getDefaultFile();
+#else
+    return {};
+#endif
+}
+
 std::unique_ptr<juce::PropertiesFile> openSharedSettings()
 {
-    return std::make_unique<juce::PropertiesFile>(sharedSettingsOptions());
+    const juce::File file = sharedSettingsFile();
+    const juce::File legacy = legacySharedSettingsFile();
+    if (legacy != juce::File() && legacy != file && !file.exists() && legacy.existsAsFile()
+        && file.getParentDirectory().createDirectory())
+        legacy.copyFileTo(file);
+    return std::make_unique<juce::PropertiesFile>(file, sharedSettingsOptions());
 }
 
 juce::String readSharedSetting(const juce::String& key)

@@ -10,10 +10,19 @@
 
 namespace snurk {
 
-// The options the file is opened with; where it lives follows from them
-// (Windows: %APPDATA%\Volthamn; Linux: ~/Volthamn; macOS:
-// ~/Library/Application Support/Volthamn).
+// The options the file is opened with.
 juce::PropertiesFile::Options sharedSettingsOptions();
+
+// Where the file lives: on Linux beside the instrument's other files, in the
+// XDG config folder ($XDG_CONFIG_HOME or ~/.config) under "Volthamn";
+// elsewhere where the options place it (Windows: %APPDATA%\Volthamn; macOS:
+// ~/Library/Application Support/Volthamn).
+juce::File sharedSettingsFile();
+
+// Where the options alone would place it on Linux (~/Volthamn): a file
+// there from an earlier version is copied to the new place, once, when no
+// file is there yet.
+juce::File legacySharedSettingsFile();
 
 // A fresh PropertiesFile on the shared file, loaded from disk.
 std::unique_ptr<juce::PropertiesFile> openSharedSettings();

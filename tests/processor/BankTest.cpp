@@ -588,13 +588,68 @@ TEST_F(Settings, OpensWithTheFamilyOptions)
 
     const auto file = openSharedSettings()->getFile();
     EXPECT_EQ(file.getFileName(), "KRANHUSET.settings");
-    EXPECT_EQ(file, options.getDefaultFile());
 #if JUCE_LINUX
-    EXPECT_EQ(file, homeFolder.getChildFile("Volthamn").getChildFile("KRANHUSET.settings"));
+    // beside the bank and the song-section file, not in a new folder of the home
+    EXPECT_EQ(file, homeFolder.getChildFile(".config/Volthamn/KRANHUSET.settings"));
+    {
+        snurk::test::ScopedVariable config("XDG_CONFIG_HOME", (homeFolder.getFullPathName() + "/elsewhere").toStdString());
+        EXPECT_EQ(openSharedSettings()->getFile(), homeFolder.getChildFile("elsewhere/Volthamn/KRANHUSET.settings"));
+    }
+#else
+    EXPECT_EQ(file, options.getDefaultFile());
 #endif
     writeSharedSetting("sprak", "en");
     EXPECT_TRUE(file.existsAsFile());
 }
+
+#if JUCE_LINUX
+// Every file the instrument writes lies in the config folder: nothing lands
+// directly in the home folder.
+TEST_F(Settings, NothingIsWrittenDirectlyIntoTheHome)
+{
+    writeSharedSetting("sprak", "sv");
+    SnurkProcessor p;
+    p.prepareToPlay(48000.0, 512);   // opens the song-section file
+    ASSERT_FALSE(saveNewBankEntry(p, "Egen").isEmpty());
+    p.applyFactoryPreset(3);
+    toggleFavourite(p);
+    for (const auto& entry : juce::RangedDirectoryIterator(homeFolder, false, "*", juce::File::findFilesAndDirectories
+                                                                                        | juce::File::ignoreHiddenFiles))
+        ADD_FAILURE() << entry.getFile().getFullPathName();
+    const auto hidden = homeFolder.findChildFiles(juce::File::findFilesAndDirectories, false, ".*");
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_EQ(hidden[0].getFileName(), ".config");
+    EXPECT_TRUE(homeFolder.getChildFile(".config/Volthamn/SNURK/Bank").isDirectory());
+}
+
+// A settings file an earlier version wrote into ~/Volthamn is read once: its
+// language and every other key move to the new place; the old file is left
+// for whatever else reads it, and it no longer counts once the new one exists.
+TEST_F(Settings, AnEarlierFileInTheHomeIsTakenOverOnce)
+{
+    const auto legacy = homeFolder.getChildFile("Volthamn/KRANHUSET.settings");
+    ASSERT_EQ(legacySharedSettingsFile(), legacy);
+    ASSERT_TRUE(legacy.getParentDirectory().createDirectory());
+    const auto* earlier = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                          "  <VALUE name=\"sprak\" val=\"en\"/>\n  <VALUE name=\"vrakTema\" val=\"mork\"/>\n"
+                          "</PROPERTIES>\n";
+    writeFile(legacy, bytesOf(earlier));
+
+    EXPECT_EQ(readSharedSetting("sprak"), "en");
+    const auto file = sharedSettingsFile();
+    ASSERT_TRUE(file.existsAsFile());
+    EXPECT_EQ(settingsOnDisk(file).at("vrakTema"), "mork");
+
+    writeSharedSetting("sprak", "sv");
+    EXPECT_EQ(readSharedSetting("sprak"), "sv");
+    EXPECT_EQ(settingsOnDisk(file).at("sprak"), "sv");
+    EXPECT_EQ(bytesOf(legacy), bytesOf(earlier));
+
+    // deleting the new file makes the old one count once more, as on a first start
+    ASSERT_TRUE(file.deleteFile());
+    EXPECT_EQ(readSharedSetting("sprak"), "en");
+}
+#endif
 
 TEST_F(Settings, AMissingFileReadsEmptyAndStaysMissing)
 {
@@ -661,6 +716,13 @@ TEST_F(Platform, FoldersAreDerivedAtEveryCall)
         EXPECT_TRUE(openSharedSettings()->getFile().isAChildOf(otherFolder));
 #if JUCE_LINUX
         EXPECT_EQ(appDataFolder(), otherFolder.getChildFile(".config"));
+        // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config
+        for (const auto& [config, expected] : { std::pair<const char*, juce::File> { "/var/tmp/cfg", juce::File("/var/tmp/cfg") },
+                                                { "relative/cfg", otherFolder.getChildFile(".config") },
+                                                { "", otherFolder.getChildFile(".config") } }) {
+            snurk::test::ScopedVariable variable("XDG_CONFIG_HOME", config);
+            EXPECT_EQ(appDataFolder(), expected) << config;
+        }
 #endif
     }
     EXPECT_TRUE(appDataFolder().isAChildOf(homeFolder));
