@@ -1,5 +1,7 @@
 // Applying a factory preset: the entry's deep rows where they differ, then
-// the panel, through the normal parameter path, as one bulk write.
+// the panel, through the normal parameter path, as one bulk write. Chosen on
+// the panel, the host is told the program changed; chosen by the host, it
+// knows.
 
 #include "engine/DeepTable.h"
 #include "presets/FactoryPresets.h"
@@ -27,6 +29,14 @@ bool presetOwnsDeepRow(int row)
 } // namespace
 
 void SnurkProcessor::applyFactoryPreset(int index)
+{
+    if (index < 0 || index >= snurk::kFactoryPresets)
+        return;
+    writeFactoryPreset(index);
+    updateHostDisplay(ChangeDetails().withProgramChanged(true));
+}
+
+void SnurkProcessor::writeFactoryPreset(int index)
 {
     using namespace snurk;
     if (index < 0 || index >= kFactoryPresets)

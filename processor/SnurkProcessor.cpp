@@ -143,7 +143,7 @@ int SnurkProcessor::getCurrentProgram()
     const int index = currentPresetIndex.load();
     return index < 0 ? 0 : index;
 }
-void SnurkProcessor::setCurrentProgram(int index) { applyFactoryPreset(index); }
+void SnurkProcessor::setCurrentProgram(int index) { writeFactoryPreset(index); }
 const juce::String SnurkProcessor::getProgramName(int index)
 {
     return juce::String::fromUTF8(snurk::factoryProgramName(index).c_str());

@@ -40,7 +40,8 @@ public:
     void setEditorScale(double scale);
 
     // Writes factory preset `index` (0 ... 1023) into the parameters as host
-    // changes; any other index changes nothing.
+    // changes and tells the host the program changed (the panel's choice);
+    // any other index changes nothing.
     void applyFactoryPreset(int index);
 
     // The MEMORY page: Store (with the loop the RESET cable makes, or a given
@@ -79,6 +80,8 @@ public:
     std::atomic<int> currentPresetIndex { -1 };
 
 private:
+    // the preset's values alone: what a program chosen by the host writes
+    void writeFactoryPreset(int index);
     void timerCallback() override;
     // Opens the default MIDI devices while "Clock in" / "Clock out" are on and
     // closes them when switched off; a device that is missing is looked for

@@ -19,6 +19,13 @@
 #    it next reads its parameters): a program chosen before a project's state
 #    was restored wiped the project's edits. The copy reports the value the
 #    parameter holds when the report goes out.
+#  - A program change the plug-in reports (its panel chose a program): JUCE
+#    reports it as an edit of the program parameter, which hosts hand back to
+#    the edit controller, and the host choosing a program applies it: the
+#    program would be applied once more, later, over what the user did since.
+#    The copy sets the program parameter's value, tells the host the current
+#    program of its program list changed and has it read every value again,
+#    as after a restore, so that the host shows the program.
 #
 # The copy is made at configure time from whichever JUCE the build uses (the
 # installed package or SNURK_JUCE_DIR) by editing small pieces of text. When
@@ -133,6 +140,17 @@ set(_snurk_report_current_value [==[const auto paramID = cachedParamValues.getPa
             auto* param = paramID != programParamID ? getParamForVSTParamID (paramID) : nullptr;
             callback (paramID, param != nullptr ? param->getValue() : value);]==])
 
+# A program change the plug-in reports: the value only, and the host is told
+# that the current program of the list changed (Ardour then shows it as its
+# preset); the host reads the value with the others (kParamValuesChanged, set
+# next to this).
+set(_snurk_program_change_reported [==[EditController::setParamNormalized (programParameterId,
+                                                     EditController::plainParamToNormalized (programParameterId, currentProgram));
+
+                        if (FUnknownPtr<Vst::IUnitHandler> unitHandler { componentHandler })
+                            unitHandler->notifyProgramListChange (static_cast<Vst::ProgramListID> (programParameterId),
+                                                                  currentProgram);]==])
+
 set(_snurk_program_value_set [==[// Nothing is applied here: the host's choice is applied by the edit
             // controller's setParamNormalized, the wrapper's own syncing applies nothing.
             (void) programValue;]==])
@@ -143,6 +161,10 @@ function(_snurk_patch_vst3_wrapper_text var)
   _snurk_wrapper_edit(source "the report of the parameters changed since the last process call" REPLACE
     "callback \\(cachedParamValues\\.getParamID \\(index\\), value\\);"
     "${_snurk_report_current_value}")
+
+  _snurk_wrapper_edit(source "the report of a program change as an edit of the program parameter" REPLACE
+    "beginGesture \\(programParameterId\\);[ \t\r\n]*paramChanged \\(audioProcessor->findCacheIndexForParamID \\(programParameterId\\),[ \t\r\n]*programParameterId,[ \t\r\n]*EditController::plainParamToNormalized \\(programParameterId, currentProgram\\)\\);[ \t\r\n]*endGesture \\(programParameterId\\);"
+    "${_snurk_program_change_reported}")
 
   _snurk_wrapper_edit(source "the program parameter's conditional setCurrentProgram" REPLACE
     "if \\(programValue != owner\\.getCurrentProgram\\(\\)\\)[ \t\r\n]*owner\\.setCurrentProgram \\(programValue\\);"

@@ -214,3 +214,30 @@ TEST(Presets, NoBlockPlaysHalfAPreset)
     for (size_t i = 0; i < seen.size(); ++i)
         ASSERT_TRUE(whole.count(seen[i]) == 1) << "block " << i << " mixes two presets";
 }
+
+// A preset chosen on the panel tells the host the program changed, after its
+// values are written; the host's own choice, which it knows, does not.
+TEST(Presets, ThePanelsChoiceIsReportedToTheHost)
+{
+    SnurkProcessor p;
+    struct ProgramWatch final : juce::AudioProcessorListener {
+        SnurkProcessor& processor;
+        std::vector<int> reported;
+        explicit ProgramWatch(SnurkProcessor& s) : processor(s) {}
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                reported.push_back(processor.getCurrentProgram());
+        }
+    } watch(p);
+    p.addListener(&watch);
+    p.applyFactoryPreset(7);
+    p.setCurrentProgram(9);
+    p.applyFactoryPreset(1024);
+    p.applyFactoryPreset(-1);
+    p.applyFactoryPreset(0);
+    p.removeListener(&watch);
+    EXPECT_EQ(watch.reported, (std::vector<int> { 7, 0 }));
+    EXPECT_EQ(p.getCurrentProgram(), 0);
+}
