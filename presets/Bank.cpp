@@ -113,7 +113,7 @@ bool loadBankEntry(SnurkProcessor& processor, const juce::String& displayName)
 
     static const char nothing = 0;
     const void* data = bytes.getSize() > 0 ? bytes.getData() : &nothing;
-    processor.setStateInformation(data, int(bytes.getSize()));
+    processor.restoreState(data, int(bytes.getSize()));
     return true;
 }
 

@@ -143,7 +143,11 @@ int SnurkProcessor::getCurrentProgram()
     const int index = currentPresetIndex.load();
     return index < 0 ? 0 : index;
 }
-void SnurkProcessor::setCurrentProgram(int index) { writeFactoryPreset(index); }
+void SnurkProcessor::setCurrentProgram(int index)
+{
+    history.clear();
+    writeFactoryPreset(index);
+}
 const juce::String SnurkProcessor::getProgramName(int index)
 {
     return juce::String::fromUTF8(snurk::factoryProgramName(index).c_str());
@@ -200,6 +204,12 @@ void SnurkProcessor::getStateInformation(juce::MemoryBlock& destData)
 }
 
 void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    history.clear();
+    restoreState(data, sizeInBytes);
+}
+
+void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
 {
     const auto xml = getXmlFromBinary(data, sizeInBytes);
     if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
@@ -416,4 +426,44 @@ void SnurkProcessor::learnParameter(int hostIndex)
 void SnurkProcessor::clearLearnedParameter(int hostIndex)
 {
     snurk::clearLearn(sharedState, hostIndex);
+}
+
+void SnurkProcessor::EditRecorder::capture(snurk::InstrumentPicture& picture)
+{
+    const auto& params = processor.getParameters();
+    for (int i = 0; i < snurk::kNumParams; ++i)
+        picture.values[size_t(i)] = i < params.size() ? params[i]->getValue() : 0.0f;
+    picture.presetIndex = processor.currentPresetIndex.load();
+    for (int s = 0; s < snurk::kMemorySlots; ++s) {
+        int length = 0;
+        if (!processor.sharedState.memorySlots[size_t(s)].read(picture.slots[size_t(s)], length))
+            length = 0;
+        picture.lengths[size_t(s)] = length;
+    }
+    for (size_t c = 0; c < picture.ccMap.size(); ++c)
+        picture.ccMap[c] = processor.sharedState.ccMap[c].load();
+}
+
+void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool before)
+{
+    auto& shared = processor.sharedState;
+    const bool programChanged = step.presetChanged;
+    {
+        snurk::SharedState::BulkWrite bulk(shared);
+        snurk::GestureWriter writer(processor);
+        for (const auto& v : step.values)
+            writer.setNormalisedWithGesture(v.index, before ? v.before : v.after);
+        for (const auto& slot : step.slots)
+            shared.memorySlots[size_t(slot.slot)].write(before ? slot.before : slot.after,
+                                                        before ? slot.lengthBefore : slot.lengthAfter);
+        if (step.presetChanged)
+            processor.currentPresetIndex = before ? step.presetBefore : step.presetAfter;
+        if (step.ccMapChanged)
+            for (size_t c = 0; c < shared.ccMap.size(); ++c)
+                shared.ccMap[c].store(before ? step.ccMapBefore[c] : step.ccMapAfter[c]);
+    }
+    if (programChanged)
+        processor.updateHostDisplay(ChangeDetails().withProgramChanged(true));
+    else if (!step.slots.empty() || step.ccMapChanged)
+        processor.updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true));
 }

@@ -3,6 +3,7 @@
 // parameter, all sequencer state and the block loop.
 
 #include "processor/BlockLoop.h"
+#include "processor/EditHistory.h"
 #include "processor/PanelSnapshot.h"
 #include "processor/SharedState.h"
 #include "engine/SnurkPorts.h"
@@ -70,6 +71,14 @@ public:
     void timerTick();
     void applyPendingInput();
 
+    // Restores a state as setStateInformation does, without forgetting the
+    // edit history: a bank entry the user loads is an edit of its own.
+    void restoreState(const void* data, int sizeInBytes);
+
+    // Undo and redo of the editor's edits; it lives as long as the processor,
+    // so closing and opening the editor keeps it.
+    snurk::EditHistory& edits() { return history; }
+
     juce::AudioProcessorValueTreeState& parameters() { return apvts; }
     SnurkPorts& clockPorts() { return ports; }
     snurk::SharedState& shared() { return sharedState; }
@@ -101,6 +110,16 @@ private:
         snurk::SharedState& shared;
     };
 
+    // What the edit history reads and writes back: the parameters through
+    // host gestures, the current preset, the memory slots and the controller
+    // map, as one bulk write.
+    struct EditRecorder final : snurk::EditTarget {
+        explicit EditRecorder(SnurkProcessor& p) : processor(p) {}
+        void capture(snurk::InstrumentPicture& picture) override;
+        void restore(const snurk::EditStep& step, bool before) override;
+        SnurkProcessor& processor;
+    };
+
     juce::AudioProcessorValueTreeState apvts;
     snurk::SharedState sharedState;
     ParameterWatch parameterWatch { sharedState };
@@ -110,6 +129,8 @@ private:
     snurk::BlockLoop loop;
     juce::MidiBuffer spareMidiBuffer;
     snurk::NavMap navLink;
+    EditRecorder editRecorder { *this };
+    snurk::EditHistory history { editRecorder };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SnurkProcessor)
 };

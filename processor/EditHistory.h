@@ -1,0 +1,112 @@
+#pragma once
+// Undo and redo of the editor's own edits. An edit is whatever happens
+// between its begin and its end: one knob gesture, one click, one random
+// pattern, one preset applied. Its step holds what it changed, before and
+// after: parameter values (normalised), the current factory preset, memory
+// slots and the controller map. Host automation, host programs and host
+// restores are never inside an edit; a host restore or program clears the
+// history. At most 100 steps are kept, the oldest go first.
+//
+// Message thread, or whichever thread the host restores on: every call takes
+// the history's own lock. The audio thread never comes here.
+
+#include "presets/MemorySlots.h"
+#include "processor/ParameterCatalogue.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace snurk {
+
+// Everything an edit of the editor can change.
+struct InstrumentPicture {
+    std::array<float, kNumParams> values {};   // normalised, in host order
+    int presetIndex = -1;
+    std::array<SlotValues, kMemorySlots> slots {};
+    std::array<int, kMemorySlots> lengths {};   // 0: empty (its values do not count)
+    std::array<int, 128> ccMap {};
+};
+
+// What one edit changed, both ways.
+struct EditStep {
+    struct Value {
+        int index;
+        float before, after;
+    };
+    struct Slot {
+        int slot;
+        SlotValues before, after;
+        int lengthBefore, lengthAfter;
+    };
+    std::vector<Value> values;
+    std::vector<Slot> slots;
+    bool presetChanged = false;
+    int presetBefore = -1, presetAfter = -1;
+    bool ccMapChanged = false;
+    std::array<int, 128> ccMapBefore {}, ccMapAfter {};
+
+    bool empty() const { return values.empty() && slots.empty() && !presetChanged && !ccMapChanged; }
+    static EditStep between(const InstrumentPicture& before, const InstrumentPicture& after);
+};
+
+// Where the history reads the instrument and writes a step back.
+class EditTarget {
+public:
+    virtual ~EditTarget() = default;
+    virtual void capture(InstrumentPicture& picture) = 0;
+    // Sets everything `step` changed to its before (undo) or after (redo) side.
+    virtual void restore(const EditStep& step, bool before) = 0;
+};
+
+class EditHistory {
+public:
+    static constexpr size_t kMaxSteps = 100;
+
+    explicit EditHistory(EditTarget& target) : target(target) {}
+
+    // An edit begins and ends; edits begun inside another belong to it.
+    void begin();
+    void end();
+
+    // Brackets one edit for as long as it lives.
+    class Scope {
+    public:
+        explicit Scope(EditHistory& h) : history(h) { history.begin(); }
+        ~Scope() { history.end(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        EditHistory& history;
+    };
+
+    bool canUndo() const;
+    bool canRedo() const;
+    // Each returns false when there was nothing to take back or do again.
+    bool undo();
+    bool redo();
+    // Forgets every step (a host restore or a program the host chose); an
+    // edit under way is dropped too.
+    void clear();
+
+    size_t undoSteps() const;
+    size_t redoSteps() const;
+    // Moves on whenever what can be undone or redone changed.
+    uint32_t generation() const;
+
+private:
+    bool move(std::deque<EditStep>& from, std::deque<EditStep>& to, bool before);
+
+    EditTarget& target;
+    mutable std::recursive_mutex lock;
+    std::deque<EditStep> done, undone;
+    int depth = 0;
+    bool dropped = false;   // cleared while an edit was under way
+    InstrumentPicture opening;
+    uint32_t changes = 0;
+};
+
+} // namespace snurk

@@ -1,0 +1,137 @@
+// Undo and redo of the editor's edits on the processor: what comes back is
+// exactly what was there (the saved state, byte for byte), the host hears
+// every value that comes back as a gesture of its own, and the host's own
+// restores and programs leave nothing to undo.
+
+#include "host/HostFixture.h"
+#include "host/TempHome.h"
+
+#include "presets/Bank.h"
+#include "processor/RandomPattern.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using namespace snurk;
+
+namespace {
+
+juce::MemoryBlock stateOf(SnurkProcessor& p)
+{
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+    return state;
+}
+
+// What the host hears: gestures and values per parameter, program changes.
+struct HostEar final : juce::AudioProcessorListener {
+    std::map<int, int> begins, ends, changes;
+    int programChanges = 0;
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { ++changes[index]; }
+    void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { ++begins[index]; }
+    void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { ++ends[index]; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& d) override { programChanges += d.programChanged; }
+};
+
+} // namespace
+
+// Each kind of edit, made inside one edit of the history, is taken back and
+// done again exactly.
+TEST(Undo, EveryKindOfEditComesBackExactly)
+{
+    snurk::test::TempHome home;
+    struct Case {
+        const char* what;
+        std::function<void(SnurkProcessor&)> edit;
+    };
+    const Case cases[] = {
+        { "a random pattern of every row", [](SnurkProcessor& p) { p.randomisePattern(randomAll, 0x1234u); } },
+        { "a factory preset", [](SnurkProcessor& p) { p.applyFactoryPreset(77); } },
+        { "a memory store", [](SnurkProcessor& p) { p.storeSlot(3, 7); } },
+        { "a bank entry", [](SnurkProcessor& p) {
+             SnurkProcessor other;
+             other.applyFactoryPreset(500);
+             other.storeSlot(1, 5);
+             other.learnParameter(98);
+             ASSERT_FALSE(saveNewBankEntry(other, "Annan").isEmpty());
+             ASSERT_TRUE(loadBankEntry(p, "Annan"));
+         } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SnurkProcessor p;
+        p.applyFactoryPreset(3);
+        p.parameters().getParameter("speed")->setValueNotifyingHost(0.31f);
+        const auto before = stateOf(p);
+        {
+            EditHistory::Scope edit(p.edits());
+            c.edit(p);
+        }
+        const auto after = stateOf(p);
+        ASSERT_NE(after, before);
+        ASSERT_TRUE(p.edits().undo());
+        EXPECT_EQ(stateOf(p), before);
+        ASSERT_TRUE(p.edits().redo());
+        EXPECT_EQ(stateOf(p), after);
+    }
+}
+
+TEST(Undo, TheHostHearsEveryValueThatComesBackAsAGesture)
+{
+    SnurkProcessor p;
+    {
+        EditHistory::Scope edit(p.edits());
+        p.randomisePattern(randomAll, 99u);
+    }
+    {
+        EditHistory::Scope edit(p.edits());
+        p.applyFactoryPreset(12);
+    }
+    HostEar ear;
+    p.addListener(&ear);
+    ASSERT_TRUE(p.edits().undo());   // the preset
+    EXPECT_EQ(ear.programChanges, 1) << "the program the host shows follows";
+    EXPECT_FALSE(ear.changes.empty());
+    for (const auto& [index, n] : ear.changes) {
+        EXPECT_EQ(ear.begins[index], 1) << index;
+        EXPECT_EQ(ear.ends[index], 1) << index;
+    }
+    p.removeListener(&ear);
+    EXPECT_EQ(p.currentPresetIndex.load(), -1);
+}
+
+// What the host does is never recorded, and its restores and programs wipe
+// what could be undone; a bank entry the user loads is an edit like others.
+TEST(Undo, TheHostsRestoresAndProgramsClearTheHistory)
+{
+    snurk::test::TempHome home;
+    SnurkProcessor p;
+    const auto saved = stateOf(p);
+    auto edited = [&p] {
+        EditHistory::Scope edit(p.edits());
+        p.parameters().getParameter("duty")->setValueNotifyingHost(0.9f);
+    };
+
+    edited();
+    p.parameters().getParameter("speed")->setValueNotifyingHost(0.1f);   // automation, outside any edit
+    EXPECT_EQ(p.edits().undoSteps(), 1u);
+    p.setStateInformation(saved.getData(), int(saved.getSize()));
+    EXPECT_FALSE(p.edits().canUndo());
+
+    edited();
+    p.edits().undo();
+    ASSERT_TRUE(p.edits().canRedo());
+    p.setCurrentProgram(40);
+    EXPECT_FALSE(p.edits().canRedo());
+    EXPECT_FALSE(p.edits().canUndo());
+
+    edited();
+    ASSERT_FALSE(saveNewBankEntry(p, "Mitt").isEmpty());
+    {
+        EditHistory::Scope edit(p.edits());
+        ASSERT_TRUE(loadBankEntry(p, "Mitt"));
+    }
+    EXPECT_EQ(p.edits().undoSteps(), 1u) << "the load changed nothing, so it is no step; the edit before it stays";
+}
