@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reads the built LV2 bundle as hosts do, through lilv's lv2info: the
 # description must load without a complaint and name the instrument, its MIDI
-# input and output, its 320 parameters and its 1024 programs.
+# input and output, its 320 parameters (control ports) and its 1024
+# programs.
 # Usage: lv2-bundle-check.sh BUNDLE_FOLDER PLUGIN_URI
 set -euo pipefail
 
@@ -43,15 +44,17 @@ midi_ports="$(awk '
   inside { block = block $0 "\n" }' "$work/description.ttl" | sort | tr '\n' ' ')"
 [ "$midi_ports" = "in out " ] || fail "MIDI ports: '$midi_ports', not one input and one output"
 
-# the parameters a host can set, by identifier
-parameters="$(awk -v prefix="<$uri:" '
-  /patch#writable>/ { inside = 1 }
-  inside && index($0, prefix) { n++ }
-  inside && / ;$/ { inside = 0 }
-  END { print n + 0 }' "$work/description.ttl")"
-[ "$parameters" = 320 ] || fail "$parameters writable parameters, not 320"
+# the parameters a host can set: control input ports beside the designated
+# ones (free wheeling, enabled), by identifier
+parameters="$(awk '
+  function port() { if (block ~ /#InputPort/ && block ~ /#ControlPort/ && block !~ /Designation:/) n++; block = "" }
+  /^\tPort [0-9]+:$/ { port(); inside = 1; next }
+  /^\t[^\t]/ { port(); inside = 0 }
+  inside { block = block $0 "\n" }
+  END { port(); print n + 0 }' "$work/info")"
+[ "$parameters" = 320 ] || fail "$parameters parameter control ports, not 320"
 for id in a1 mode sn2_0 sn2_180; do
-  grep -q "<$uri:$id>" "$work/description.ttl" || fail "no parameter $id"
+  grep -q $'^\t\tSymbol: *'"$id"'$' "$work/info" || fail "no parameter $id"
 done
 
 programs="$(awk '/^\tPresets:/ { inside = 1; next } inside && /^\t         [^ ]/ { n++; next } { inside = 0 } END { print n + 0 }' "$work/info")"
