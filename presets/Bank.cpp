@@ -113,6 +113,7 @@ bool loadBankEntry(SnurkProcessor& processor, const juce::String& displayName)
 
     static const char nothing = 0;
     const void* data = bytes.getSize() > 0 ? bytes.getData() : &nothing;
+    snurk::EditHistory::Scope edit(processor.edits());
     processor.restoreState(data, int(bytes.getSize()));
     return true;
 }

@@ -32,6 +32,7 @@ void SnurkProcessor::applyFactoryPreset(int index)
 {
     if (index < 0 || index >= snurk::kFactoryPresets)
         return;
+    snurk::EditHistory::Scope edit(history);
     writeFactoryPreset(index);
     updateHostDisplay(ChangeDetails().withProgramChanged(true));
 }

@@ -87,6 +87,8 @@ SnurkProcessor::SnurkProcessor()
     for (size_t i = 0; i < catalogue.size(); ++i)
         rawValues[i] = apvts.getRawParameterValue(juce::String(catalogue[i].id));
     addListener(&parameterWatch);
+    for (auto* parameter : getParameters())
+        parameter->addListener(&gestures);
     startTimer(20);
     snurk::factoryPresets();   // built here, at load, not when a menu first opens
     ports.setReady(true);
@@ -95,6 +97,8 @@ SnurkProcessor::SnurkProcessor()
 SnurkProcessor::~SnurkProcessor()
 {
     removeListener(&parameterWatch);
+    for (auto* parameter : getParameters())
+        parameter->removeListener(&gestures);
     stopTimer();
     ports.close();
 }
@@ -146,6 +150,7 @@ int SnurkProcessor::getCurrentProgram()
 void SnurkProcessor::setCurrentProgram(int index)
 {
     history.clear();
+    OwnWrites own(gestures);
     writeFactoryPreset(index);
 }
 const juce::String SnurkProcessor::getProgramName(int index)
@@ -339,6 +344,7 @@ juce::File SnurkProcessor::exportClip()
 
 void SnurkProcessor::applyPendingInput()
 {
+    OwnWrites own(gestures);
     snurk::GestureWriter writer(*this);
     snurk::applyPendingControllers(sharedState, writer);
     snurk::applyRecordedNotes(sharedState, writer);
@@ -348,6 +354,7 @@ void SnurkProcessor::storeSlot(int slot, int length)
 {
     if (slot < 0 || slot >= snurk::kMemorySlots || length < 1 || length > 12)
         return;
+    snurk::EditHistory::Scope edit(history);
     {
         std::lock_guard<std::recursive_mutex> turn(sharedState.writers);
         sharedState.memorySlots[size_t(slot)].write(snurk::captureSlotValues(rawValues), length);
@@ -369,6 +376,7 @@ void SnurkProcessor::recallSlotToPanel(int slot)
     if (!sharedState.memorySlots[size_t(slot)].read(v, length))
         return;
 
+    snurk::EditHistory::Scope edit(history);
     snurk::SharedState::BulkWrite bulk(sharedState);
     snurk::GestureWriter writer(*this);
     using namespace snurk;
@@ -394,6 +402,7 @@ void SnurkProcessor::recallSlotToPanel(int slot)
 
 void SnurkProcessor::panic()
 {
+    snurk::EditHistory::Scope edit(history);
     snurk::GestureWriter writer(*this);
     snurk::panicFromPanel(sharedState, writer);
 }
@@ -405,6 +414,7 @@ void SnurkProcessor::randomisePattern(int row)
 
 void SnurkProcessor::randomisePattern(int row, uint32_t seed)
 {
+    snurk::EditHistory::Scope edit(history);
     snurk::GestureWriter writer(*this);
     snurk::RandomContext context;
     context.range5 = writer.currentValue(snurk::pRange5) > 0.5f;
@@ -425,6 +435,7 @@ void SnurkProcessor::learnParameter(int hostIndex)
 
 void SnurkProcessor::clearLearnedParameter(int hostIndex)
 {
+    snurk::EditHistory::Scope edit(history);
     snurk::clearLearn(sharedState, hostIndex);
 }
 
@@ -444,8 +455,26 @@ void SnurkProcessor::EditRecorder::capture(snurk::InstrumentPicture& picture)
         picture.ccMap[c] = processor.sharedState.ccMap[c].load();
 }
 
+void SnurkProcessor::GestureRecorder::parameterGestureChanged(int index, bool starting)
+{
+    if (!juce::isPositiveAndBelow(index, snurk::kNumParams))
+        return;
+    auto& isOpen = open[size_t(index)];
+    if (starting) {
+        const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+        if (isOpen || quiet > 0 || messages == nullptr || !messages->isThisTheMessageThread())
+            return;
+        isOpen = true;
+        history.begin();
+    } else if (isOpen) {
+        isOpen = false;
+        history.end();
+    }
+}
+
 void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool before)
 {
+    OwnWrites own(processor.gestures);
     auto& shared = processor.sharedState;
     const bool programChanged = step.presetChanged;
     {

@@ -11,6 +11,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+
 class SnurkProcessor : public juce::AudioProcessor, private juce::Timer {
 public:
     SnurkProcessor();
@@ -76,7 +78,11 @@ public:
     void restoreState(const void* data, int sizeInBytes);
 
     // Undo and redo of the editor's edits; it lives as long as the processor,
-    // so closing and opening the editor keeps it.
+    // so closing and opening the editor keeps it. A change gesture begun on
+    // the message thread (a knob drag, a click, a choice: the controls'
+    // attachments make one) is an edit; so is each of the operations above
+    // that the panel calls. What the host does, learned controllers and
+    // recorded notes, and undo and redo themselves are not recorded.
     snurk::EditHistory& edits() { return history; }
 
     juce::AudioProcessorValueTreeState& parameters() { return apvts; }
@@ -120,6 +126,25 @@ private:
         SnurkProcessor& processor;
     };
 
+    // Turns the change gestures of the editor's controls into edits: one
+    // gesture, or overlapping ones, make one edit. Gestures on other threads
+    // and those of the processor's own writers are left out.
+    struct GestureRecorder final : juce::AudioProcessorParameter::Listener {
+        explicit GestureRecorder(snurk::EditHistory& h) : history(h) {}
+        void parameterValueChanged(int, float) override {}
+        void parameterGestureChanged(int index, bool starting) override;
+        snurk::EditHistory& history;
+        std::array<bool, snurk::kNumParams> open {};
+        int quiet = 0;   // > 0 while the processor writes on its own account
+    };
+    // The processor writing parameters on its own account (the host's program,
+    // learned controllers, undo): its gestures are not edits.
+    struct OwnWrites {
+        explicit OwnWrites(GestureRecorder& r) : recorder(r) { ++recorder.quiet; }
+        ~OwnWrites() { --recorder.quiet; }
+        GestureRecorder& recorder;
+    };
+
     juce::AudioProcessorValueTreeState apvts;
     snurk::SharedState sharedState;
     ParameterWatch parameterWatch { sharedState };
@@ -131,6 +156,7 @@ private:
     snurk::NavMap navLink;
     EditRecorder editRecorder { *this };
     snurk::EditHistory history { editRecorder };
+    GestureRecorder gestures { history };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SnurkProcessor)
 };

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 #include <map>
 
 using namespace snurk;
@@ -134,4 +135,51 @@ TEST(Undo, TheHostsRestoresAndProgramsClearTheHistory)
         ASSERT_TRUE(loadBankEntry(p, "Mitt"));
     }
     EXPECT_EQ(p.edits().undoSteps(), 1u) << "the load changed nothing, so it is no step; the edit before it stays";
+}
+
+// The editor's controls write through change gestures: each gesture on the
+// message thread is one edit, whatever else writes parameters is not.
+TEST(Undo, GesturesOnTheMessageThreadAreEditsAndNothingElseIs)
+{
+    SnurkProcessor p;
+    auto* speed = p.parameters().getParameter("speed");
+    auto* duty = p.parameters().getParameter("duty");
+    auto drag = [](juce::RangedAudioParameter* param, std::initializer_list<float> values) {
+        param->beginChangeGesture();
+        for (float v : values)
+            param->setValueNotifyingHost(v);
+        param->endChangeGesture();
+    };
+
+    drag(speed, { 0.2f, 0.3f, 0.4f });
+    EXPECT_EQ(p.edits().undoSteps(), 1u) << "one drag, one step";
+
+    // overlapping gestures make one edit
+    speed->beginChangeGesture();
+    duty->beginChangeGesture();
+    speed->setValueNotifyingHost(0.9f);
+    speed->endChangeGesture();
+    duty->setValueNotifyingHost(0.1f);
+    duty->endChangeGesture();
+    EXPECT_EQ(p.edits().undoSteps(), 2u);
+
+    // not edits: another thread's gestures, the host's program, learned
+    // controllers the timer applies, and undo itself
+    std::thread([&] { drag(duty, { 0.7f }); }).join();
+    p.shared().ccMap[20].store(98);
+    p.shared().ccPending[20].store(64);
+    p.applyPendingInput();
+    ASSERT_NE(speed->getValue(), 0.9f) << "the learned controller moved SPEED";
+    EXPECT_EQ(p.edits().undoSteps(), 2u);
+
+    ASSERT_TRUE(p.edits().undo());
+    EXPECT_FLOAT_EQ(duty->getValue(), 0.5f) << "the overlapping edit held DUTY's value from before it";
+    EXPECT_EQ(p.edits().undoSteps(), 1u);
+    EXPECT_EQ(p.edits().redoSteps(), 1u);
+    ASSERT_TRUE(p.edits().undo());
+    EXPECT_FLOAT_EQ(speed->getValue(), 0.7f);
+
+    p.setCurrentProgram(8);
+    EXPECT_FALSE(p.edits().canUndo());
+    EXPECT_FALSE(p.edits().canRedo());
 }
