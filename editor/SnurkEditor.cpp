@@ -1,5 +1,6 @@
 #include "editor/SnurkEditor.h"
 
+#include "editor/Palette.h"
 #include "editor/PanelLayout.h"
 #include "processor/SnurkProcessor.h"
 
@@ -13,13 +14,26 @@ int scaled(float s, int length) { return int(std::nearbyint(s * float(length)));
 
 } // namespace
 
+SnurkEditor::PlateLimits::PlateLimits()
+{
+    setFixedAspectRatio(double(layout::kWidth) / double(layout::kHeight));
+    setSizeLimits(scaled(kMinimumScale, layout::kWidth), scaled(kMinimumScale, layout::kHeight),
+                  scaled(kMaximumScale, layout::kWidth), scaled(kMaximumScale, layout::kHeight));
+}
+
 SnurkEditor::SnurkEditor(SnurkProcessor& p) : juce::AudioProcessorEditor(p), processor(p), panel(p)
 {
+    setOpaque(true);
     addAndMakeVisible(panel);
-    setResizable(true, true);
-    getConstrainer()->setFixedAspectRatio(double(layout::kWidth) / double(layout::kHeight));
-    setResizeLimits(scaled(kMinimumScale, layout::kWidth), scaled(kMinimumScale, layout::kHeight),
-                    scaled(kMaximumScale, layout::kWidth), scaled(kMaximumScale, layout::kHeight));
+    setConstrainer(&hostLimits);
+    setResizable(true, false);   // the host may resize; the corner is our own
+    // An LV2 host sizes the window to its own and does not make its own
+    // smaller when the plug-in asks, so a corner could only ever grow it
+    // there; the host's window frame resizes it instead.
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2) {
+        corner.setAlwaysOnTop(true);
+        addAndMakeVisible(corner);
+    }
 
     // a stored scale that is not a number (a damaged state) opens at the default
     const float stored = float(processor.getEditorScale());
@@ -30,11 +44,112 @@ SnurkEditor::SnurkEditor(SnurkProcessor& p) : juce::AudioProcessorEditor(p), pro
 
 SnurkEditor::~SnurkEditor() = default;
 
+float SnurkEditor::plateScale(int width, int height)
+{
+    return std::min(float(width) / float(layout::kWidth), float(height) / float(layout::kHeight));
+}
+
+juce::Rectangle<float> SnurkEditor::plateArea(int width, int height)
+{
+    // whole pixels of margin, so that the plate's edges stay sharp (where
+    // the plate fills a side, its size may come out a hair over it)
+    const float s = plateScale(width, height);
+    const float w = s * float(layout::kWidth), h = s * float(layout::kHeight);
+    return { std::round(0.5f * (float(width) - w)), std::round(0.5f * (float(height) - h)), w, h };
+}
+
+void SnurkEditor::paint(juce::Graphics& g)
+{
+    // the margin the plate leaves, and the pixels its edges only partly cover
+    // (the plate paints the rest)
+    const auto plate = plateArea(getWidth(), getHeight());
+    g.excludeClipRegion(juce::Rectangle<int>::leftTopRightBottom(int(std::ceil(plate.getX())), int(std::ceil(plate.getY())),
+                                                                 int(std::floor(plate.getRight())),
+                                                                 int(std::floor(plate.getBottom()))));
+    g.fillAll(juce::Colour(palette::background));
+
+    // JUCE sizes a new window once more when it first paints it
+    if (auto* peer = getPeer(); peer != nullptr && peer->getUniqueID() != hintedWindow) {
+        hintedWindow = peer->getUniqueID();
+        tellHostTheSmallestSize();
+    }
+}
+
 void SnurkEditor::resized()
 {
-    const float s = float(getWidth()) / float(layout::kWidth);
+    const float s = plateScale(getWidth(), getHeight());
+    const auto plate = plateArea(getWidth(), getHeight());
     panel.setBounds(0, 0, layout::kWidth, layout::kHeight);
-    panel.setTransform(juce::AffineTransform::scale(s));
-    if (constructed && getWidth() >= 1)
+    panel.setTransform(juce::AffineTransform::scale(s).translated(plate.getX(), plate.getY()));
+    corner.setBounds(getWidth() - kCornerSize, getHeight() - kCornerSize, kCornerSize, kCornerSize);
+    if (constructed && s > 0.0f)
         processor.setEditorScale(double(s));
+    tellHostTheSmallestSize();
+}
+
+void SnurkEditor::parentSizeChanged() { tellHostTheSmallestSize(); }
+
+void SnurkEditor::setScaleFactor(float newScale)
+{
+    juce::AudioProcessorEditor::setScaleFactor(newScale);
+    tellHostTheSmallestSize();
+}
+
+// JUCE's own access to the X window system (the declarations JUCE's headers
+// give with JUCE_GUI_BASICS_INCLUDE_XHEADERS), after every other include: the
+// X headers define macros that would clash with them.
+#if JUCE_LINUX || JUCE_BSD
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xresource.h>
+#include <X11/Xutil.h>
+#include <X11/Xmd.h>
+#include <X11/keysym.h>
+#include <X11/XKBlib.h>
+#include <X11/cursorfont.h>
+#if JUCE_USE_XRANDR
+#include <X11/extensions/Xrandr.h>
+#endif
+#if JUCE_USE_XINERAMA
+#include <X11/extensions/Xinerama.h>
+#endif
+#if JUCE_USE_XSHM
+#include <X11/extensions/XShm.h>
+#include <sys/shm.h>
+#include <sys/ipc.h>
+#endif
+#if JUCE_USE_XRENDER
+#include <X11/extensions/Xrender.h>
+#include <X11/extensions/Xcomposite.h>
+#endif
+#if JUCE_USE_XCURSOR
+#include <X11/Xcursor/Xcursor.h>
+#endif
+#undef SIZEOF
+#undef KeyPress
+#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
+#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
+#endif
+
+void SnurkEditor::tellHostTheSmallestSize()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // the window JUCE's LV2 wrapper puts on the host's: the editor's parent
+    auto* window = getParentComponent();
+    auto* peer = getPeer();
+    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || window == nullptr || peer == nullptr
+        || &peer->getComponent() != window || display == nullptr)
+        return;
+    const auto smallest = window->getLocalArea(this, juce::Rectangle<int>(hostLimits.getMinimumWidth(),
+                                                                          hostLimits.getMinimumHeight()).toFloat())
+                          * float(peer->getPlatformScaleFactor());
+    XSizeHints hints {};
+    hints.flags = PMinSize;
+    hints.min_width = juce::roundToInt(smallest.getWidth());
+    hints.min_height = juce::roundToInt(smallest.getHeight());
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    juce::X11Symbols::getInstance()->xSetWMNormalHints(display, ::Window(juce::pointer_sized_uint(peer->getNativeHandle())),
+                                                       &hints);
+#endif
 }

@@ -1,8 +1,11 @@
 #pragma once
 // The plug-in window: holds the front plate at its logical 1290 × 780 and
-// scales it to the window, which keeps the plate's proportions between half
-// and one and a half times its size. The chosen scale is kept in the plug-in
-// state, so the window reopens at the size the user left.
+// shows it whole at whatever size the window is, scaled by the smaller of
+// width ÷ 1290 and height ÷ 780 and centred, the margin around it in the
+// panel's background. The corner keeps the plate's proportions between half
+// and one and a half times its size; a host may give the window any size.
+// The scale shown is kept in the plug-in state, so the window reopens at the
+// size the user left.
 
 #include "editor/LiveCount.h"
 #include "editor/SnurkPanel.h"
@@ -16,7 +19,10 @@ public:
     explicit SnurkEditor(SnurkProcessor& processor);
     ~SnurkEditor() override;
 
+    void paint(juce::Graphics& g) override;
     void resized() override;
+    void parentSizeChanged() override;
+    void setScaleFactor(float newScale) override;
     // With nothing focused the window's keys come here: the panel takes them
     // (Tab then starts at its first control).
     bool keyPressed(const juce::KeyPress& key) override { return panel.keyPressed(key); }
@@ -25,11 +31,42 @@ public:
 
     static constexpr float kMinimumScale = 0.5f;
     static constexpr float kMaximumScale = 1.5f;
+    static constexpr int kCornerSize = 18;   // the resize corner, as JUCE draws its own
 
 private:
+    // The scale the plate is shown at in a window of that size, and where it
+    // sits in it.
+    static float plateScale(int width, int height);
+    static juce::Rectangle<float> plateArea(int width, int height);
+
+    // The plate's proportions and the window's limits. The host reads them
+    // from the editor's constrainer (a VST3 host that asks is told them); the
+    // corner keeps to them.
+    struct PlateLimits : juce::ComponentBoundsConstrainer {
+        PlateLimits();
+    };
+    // What a host sets is taken as it is (an LV2 host sets the size through
+    // the constrainer): the plate fits itself into it.
+    struct HostLimits : PlateLimits {
+        void checkBounds(juce::Rectangle<int>&, const juce::Rectangle<int>&, const juce::Rectangle<int>&, bool, bool,
+                         bool, bool) override {}
+    };
+
+    // An LV2 host that embeds the window through suil (jalv, Ardour) sizes
+    // it to the host's own window, and takes the smallest size it may give
+    // from the window's X size hints, else from the last size the plug-in
+    // asked for: the host window could then never be made smaller than the
+    // size it opened at. JUCE rewrites the hints whenever it sizes the
+    // window, so they are written again after each change.
+    void tellHostTheSmallestSize();
+
     SnurkProcessor& processor;
     SnurkPanel panel;
+    HostLimits hostLimits;
+    PlateLimits cornerLimits;
+    juce::ResizableCornerComponent corner { this, &cornerLimits };
     bool constructed = false;   // resizes while constructing store no scale
+    juce::uint32 hintedWindow = 0;   // the window last painted, by its peer's id
     LiveCount<SnurkEditor> live;
 
     JUCE_DECLARE_NON_COPYABLE(SnurkEditor)
