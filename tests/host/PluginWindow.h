@@ -48,7 +48,10 @@ public:
     // The host makes its window width × height and tells the plug-in, as
     // JUCE's own hosts do: a VST3 is asked first (checkSizeConstraint) and the
     // window takes the size it answers; an LV2 is given the size (ui:resize).
-    // Returns the host window's size then.
+    // The host's windows between its own and the plug-in's then get the host
+    // window's size (JUCE's LV2 host leaves one at the size it opened at,
+    // which would cut the plug-in's window off). Returns the host window's
+    // size.
     juce::Rectangle<int> resize(int width, int height);
     // The window system makes the host window and the plug-in's window in it
     // exactly width × height and the plug-in is not asked: as suil sizes an
@@ -73,7 +76,8 @@ public:
     // it tells none.
     juce::Rectangle<int> pluginMinimumSize() const;
 
-    // Handles messages until the display shows the window the same twice in a row.
+    // Handles messages until the display shows the window unchanged for five
+    // captures in a row (about a fifth of a second or more).
     void settle();
 
 private:
