@@ -32,7 +32,9 @@
 # version), none of the edits is made and the configure warns, naming the
 # piece: half of them would leave parameters that neither the host nor the
 # editor can change. SNURK_PATCH_LV2_CLIENT=OFF builds JUCE's client unchanged
-# without the warning. The edit helpers are Vst3WrapperPatch.cmake's.
+# without the warning. The edit helpers are JucePatch.cmake's.
+
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatch.cmake)
 
 option(SNURK_PATCH_LV2_CLIENT "Build the LV2 plug-in with the checked copy of JUCE's LV2 client" ON)
 
@@ -285,60 +287,9 @@ function(snurk_patch_lv2_client)
     message(STATUS "LV2 client: JUCE's own, unchanged")
     return()
   endif()
-
-  set(target juce_audio_plugin_client_LV2)
-  if(NOT TARGET ${target})
-    message(FATAL_ERROR "JUCE defines no ${target} target; update wrappers/Lv2ClientPatch.cmake.")
-  endif()
-  get_target_property(sources ${target} INTERFACE_SOURCES)
-  set(client ${sources})
-  list(FILTER client INCLUDE REGEX "juce_audio_plugin_client_LV2\\.cpp$")
-  list(LENGTH client found)
-  if(NOT found EQUAL 1 OR NOT EXISTS "${client}")
-    message(FATAL_ERROR "${target} does not compile one juce_audio_plugin_client_LV2.cpp file "
-                        "(${client}); update wrappers/Lv2ClientPatch.cmake.")
-  endif()
-
-  # JUCE 7 keeps the client in LV2/juce_LV2_Client.cpp, which the client file
-  # includes; a client file that holds it (a copy another edit made) is
-  # edited as it is.
-  file(READ "${client}" text)
-  set(inputs "${client}")
-  set(SNURK_LV2_CLIENT_SOURCE "${client}")
-  get_filename_component(client_dir "${client}" DIRECTORY)
-  if(text MATCHES "#include \"(LV2/juce_LV2_Client\\.cpp)\"")
-    set(include_line "${CMAKE_MATCH_0}")
-    set(SNURK_LV2_CLIENT_SOURCE "${client_dir}/${CMAKE_MATCH_1}")
-    file(READ "${SNURK_LV2_CLIENT_SOURCE}" body)
-    _snurk_absolute_includes(body "${SNURK_LV2_CLIENT_SOURCE}")
-    string(REPLACE "${include_line}" "${body}" text "${text}")
-    list(APPEND inputs "${SNURK_LV2_CLIENT_SOURCE}")
-  endif()
-  _snurk_absolute_includes(text "${client}")
-
-  # (the edit helpers note what does not fit in this property)
-  set_property(GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES "")
-  _snurk_patch_lv2_client_text(text)
-  get_property(mismatches GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES)
-  set_property(GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES "")
-  if(mismatches)
-    list(JOIN mismatches "; " mismatches)
-    message(WARNING "JUCE's LV2 client (${SNURK_LV2_CLIENT_SOURCE}) is not as wrappers/Lv2ClientPatch.cmake "
-                    "expects (${mismatches}). The LV2 plug-in is built with that client unchanged: its parameters "
-                    "are patch properties, which Ardour 7 shows at 0 and never updates from the plug-in. Update "
-                    "the edits for this JUCE, or configure with -DSNURK_PATCH_LV2_CLIENT=OFF to silence this.")
-    return()
-  endif()
-
-  set(patched "${CMAKE_BINARY_DIR}/wrappers/lv2-parameter-ports/juce_audio_plugin_client_LV2.cpp")
-  file(WRITE "${patched}.new"
-    "// Made by wrappers/Lv2ClientPatch.cmake from ${SNURK_LV2_CLIENT_SOURCE}; do not edit.\n"
-    "#include \"${PROJECT_SOURCE_DIR}/wrappers/Lv2ClientPatch.h\"\n"
-    "${text}")
-  configure_file("${patched}.new" "${patched}" COPYONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs})
-
-  list(TRANSFORM sources REPLACE ".*juce_audio_plugin_client_LV2\\.cpp$" "${patched}")
-  set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
-  message(STATUS "LV2 client: checked copy of ${SNURK_LV2_CLIENT_SOURCE}")
+  snurk_checked_juce_copy(juce_audio_plugin_client_LV2 juce_audio_plugin_client_LV2.cpp
+    LV2/juce_LV2_Client.cpp _snurk_patch_lv2_client_text "${PROJECT_SOURCE_DIR}/wrappers/Lv2ClientPatch.h"
+    "JUCE's LV2 client"
+    "its parameters are patch properties, which Ardour 7 shows at 0 and never updates from the plug-in."
+    SNURK_PATCH_LV2_CLIENT)
 endfunction()

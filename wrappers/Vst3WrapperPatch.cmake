@@ -35,57 +35,9 @@
 # than JUCE's own behaviour. SNURK_PATCH_VST3_WRAPPER=OFF builds JUCE's
 # wrapper unchanged without the warning.
 
+include(${CMAKE_CURRENT_LIST_DIR}/JucePatch.cmake)
+
 option(SNURK_PATCH_VST3_WRAPPER "Build the VST3 plug-in with the checked copy of JUCE's VST3 wrapper" ON)
-
-# Makes the quoted includes of `file` that resolve next to it absolute, so that
-# the copy in the build folder includes what the original did.
-function(_snurk_absolute_includes var file)
-  get_filename_component(dir "${file}" DIRECTORY)
-  string(REGEX MATCHALL "#include \"[^\"]+\"" includes "${${var}}")
-  if(includes)
-    list(REMOVE_DUPLICATES includes)
-  endif()
-  set(result "${${var}}")
-  foreach(include IN LISTS includes)
-    string(REGEX REPLACE "^#include \"(.*)\"$" "\\1" path "${include}")
-    if(NOT IS_ABSOLUTE "${path}" AND EXISTS "${dir}/${path}")
-      get_filename_component(absolute "${dir}/${path}" ABSOLUTE)
-      string(REPLACE "${include}" "#include \"${absolute}\"" result "${result}")
-    endif()
-  endforeach()
-  set(${var} "${result}" PARENT_SCOPE)
-endfunction()
-
-# Notes a piece of JUCE's text that is not as the edits expect.
-function(_snurk_wrapper_changed what)
-  set_property(GLOBAL APPEND PROPERTY SNURK_VST3_WRAPPER_MISMATCHES "${what}")
-endfunction()
-
-# Edits the one place in `var` that `regex` matches: `mode` is REPLACE, BEFORE
-# or AFTER (`insert` goes in place of, before or after the match).
-function(_snurk_wrapper_edit var what mode regex insert)
-  string(REGEX MATCH "${regex}" found "${${var}}")
-  if(found STREQUAL "")
-    _snurk_wrapper_changed("${what} not found")
-    return()
-  endif()
-  string(FIND "${${var}}" "${found}" at)
-  string(LENGTH "${found}" length)
-  math(EXPR after "${at} + ${length}")
-  string(SUBSTRING "${${var}}" 0 ${at} head)
-  string(SUBSTRING "${${var}}" ${after} -1 tail)
-  string(REGEX MATCH "${regex}" again "${tail}")
-  if(NOT again STREQUAL "")
-    _snurk_wrapper_changed("${what} found more than once")
-    return()
-  endif()
-  if(mode STREQUAL "BEFORE")
-    set(insert "${insert}${found}")
-  elseif(mode STREQUAL "AFTER")
-    set(insert "${found}${insert}")
-  endif()
-  set(${var} "${head}${insert}${tail}" PARENT_SCOPE)
-endfunction()
 
 # --- the edits --------------------------------------------------------------
 
@@ -217,58 +169,9 @@ function(snurk_patch_vst3_wrapper)
     message(STATUS "VST3 wrapper: JUCE's own, unchanged")
     return()
   endif()
-
-  set(target juce_audio_plugin_client_VST3)
-  if(NOT TARGET ${target})
-    message(FATAL_ERROR "JUCE defines no ${target} target; update wrappers/Vst3WrapperPatch.cmake.")
-  endif()
-  get_target_property(sources ${target} INTERFACE_SOURCES)
-  set(client ${sources})
-  list(FILTER client INCLUDE REGEX "juce_audio_plugin_client_VST3\\.cpp$")
-  list(LENGTH client found)
-  if(NOT found EQUAL 1 OR NOT EXISTS "${client}")
-    message(FATAL_ERROR "${target} does not compile one juce_audio_plugin_client_VST3.cpp file "
-                        "(${client}); update wrappers/Vst3WrapperPatch.cmake.")
-  endif()
-
-  # JUCE 7 keeps the wrapper in VST3/juce_VST3_Wrapper.cpp, which the client
-  # file includes; where the client file holds the wrapper itself (later
-  # versions) it is edited as it is.
-  file(READ "${client}" text)
-  set(inputs "${client}")
-  set(SNURK_VST3_WRAPPER_SOURCE "${client}")
-  get_filename_component(client_dir "${client}" DIRECTORY)
-  if(text MATCHES "#include \"(VST3/juce_VST3_Wrapper\\.cpp)\"")
-    set(include_line "${CMAKE_MATCH_0}")
-    set(SNURK_VST3_WRAPPER_SOURCE "${client_dir}/${CMAKE_MATCH_1}")
-    file(READ "${SNURK_VST3_WRAPPER_SOURCE}" wrapper)
-    _snurk_absolute_includes(wrapper "${SNURK_VST3_WRAPPER_SOURCE}")
-    string(REPLACE "${include_line}" "${wrapper}" text "${text}")
-    list(APPEND inputs "${SNURK_VST3_WRAPPER_SOURCE}")
-  endif()
-  _snurk_absolute_includes(text "${client}")
-
-  set_property(GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES "")
-  _snurk_patch_vst3_wrapper_text(text)
-  get_property(mismatches GLOBAL PROPERTY SNURK_VST3_WRAPPER_MISMATCHES)
-  if(mismatches)
-    list(JOIN mismatches "; " mismatches)
-    message(WARNING "JUCE's VST3 wrapper (${SNURK_VST3_WRAPPER_SOURCE}) is not as wrappers/Vst3WrapperPatch.cmake "
-                    "expects (${mismatches}). The VST3 plug-in is built with JUCE's wrapper unchanged: programs "
-                    "equal to the reported one are not applied, and JUCE's own state reader is used. Update the "
-                    "edits for this JUCE, or configure with -DSNURK_PATCH_VST3_WRAPPER=OFF to silence this.")
-    return()
-  endif()
-
-  set(patched "${CMAKE_BINARY_DIR}/wrappers/juce_audio_plugin_client_VST3.cpp")
-  file(WRITE "${patched}.new"
-    "// Made by wrappers/Vst3WrapperPatch.cmake from ${SNURK_VST3_WRAPPER_SOURCE}; do not edit.\n"
-    "#include \"${PROJECT_SOURCE_DIR}/wrappers/Vst3WrapperPatch.h\"\n"
-    "${text}")
-  configure_file("${patched}.new" "${patched}" COPYONLY)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs})
-
-  list(TRANSFORM sources REPLACE ".*juce_audio_plugin_client_VST3\\.cpp$" "${patched}")
-  set_property(TARGET ${target} PROPERTY INTERFACE_SOURCES "${sources}")
-  message(STATUS "VST3 wrapper: checked copy of ${SNURK_VST3_WRAPPER_SOURCE}")
+  snurk_checked_juce_copy(juce_audio_plugin_client_VST3 juce_audio_plugin_client_VST3.cpp
+    VST3/juce_VST3_Wrapper.cpp _snurk_patch_vst3_wrapper_text "${PROJECT_SOURCE_DIR}/wrappers/Vst3WrapperPatch.h"
+    "JUCE's VST3 wrapper"
+    "programs equal to the reported one are not applied, JUCE's own state reader is used, the host may be told older values, and programs chosen on the panel come back from the host."
+    SNURK_PATCH_VST3_WRAPPER)
 endfunction()
