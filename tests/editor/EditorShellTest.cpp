@@ -102,6 +102,17 @@ private:
     HeadlessPeer* peer = nullptr;
 };
 
+// The first editor of a process shows the plate alone: no card of the
+// framework's over it (each test runs in a process of its own).
+TEST(EditorShell, TheFirstEditorOfAProcessHasNoSplashCard)
+{
+    HostFixture host;
+    auto editor = open(host.processor());
+    ASSERT_GT(editor->getNumChildComponents(), 0);
+    for (auto* child : editor->getChildren())
+        EXPECT_EQ(dynamic_cast<juce::JUCESplashScreen*>(child), nullptr);
+}
+
 TEST(EditorShell, OpensAtTheStoredScaleWithinItsLimits)
 {
     struct Case {
