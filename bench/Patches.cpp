@@ -32,6 +32,14 @@ void heavyPatch(SnurkProcessor& p)
     setParam(p, "portA", 0.3f);
 }
 
+void movingRowsPatch(SnurkProcessor& p)
+{
+    heavyPatch(p);            // row B on the gear 2:1
+    setParam(p, "vaxelC", 7.0f);   // row C on 3:2
+    setParam(p, "langdB", 7.0f);
+    setParam(p, "langdC", 5.0f);
+}
+
 void wornPatch(SnurkProcessor& p)
 {
     for (int row = 5; row <= 13; ++row)

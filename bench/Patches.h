@@ -13,6 +13,10 @@ void setParam(SnurkProcessor& p, const char* id, float value);
 // controllers, pitch bend, the multiple trigger, a gear and glide.
 void heavyPatch(SnurkProcessor& p);
 
+// The heavy patch with rows B and C each on a gear of its own: on the
+// panel every row's lamp moves on its own.
+void movingRowsPatch(SnurkProcessor& p);
+
 // Every mechanic at 100 and all six modulation slots active.
 void wornPatch(SnurkProcessor& p);
 

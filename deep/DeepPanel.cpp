@@ -103,12 +103,21 @@ void DeepPanel::tick()
 {
     if (statusLine != nullptr)
         statusLine->setText(statusText(), juce::dontSendNotification);
-    if (page == patch && cables.update(moduleOuts()))
+    if ((page == patch && cables.update(moduleOuts())) || cablesMoved) {
+        cablesMoved = false;
         repaint();
+    }
 }
 
 void DeepPanel::paint(juce::Graphics& g)
 {
+    // up to date also in the first frame of a window shown again, when no
+    // tick ran for a while: the status line paints after this, and cables
+    // that moved are repainted whole at the next tick
+    if (statusLine != nullptr)
+        statusLine->setText(statusText(), juce::dontSendNotification);
+    if (page == patch && cables.update(moduleOuts()))
+        cablesMoved = true;
     g.fillAll(kBackground);
     g.setColour(themeColour());
     g.fillRoundedRectangle(juce::Rectangle<int>(6, 54, getWidth() - 12, getHeight() - 60).toFloat(), 3.0f);

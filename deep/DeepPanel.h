@@ -58,8 +58,9 @@ public:
     // (rebuilt) when one is shown. The main panel calls it whenever it
     // applies its own language.
     void applyLanguage();
-    // The main panel's timer, while the deep view is visible: the status
-    // line, and on the PATCH page the cables when a module's Out changed.
+    // The main panel's timer, while the deep view is visible and the window
+    // shown: the status line, and on the PATCH page the cables when a
+    // module's Out changed (also when its paint found them changed first).
     void tick();
 
     void paint(juce::Graphics&) override;
@@ -127,6 +128,7 @@ private:
     std::array<std::atomic<float>*, snurk::deepview::kCableModules> outValues {};
     std::atomic<float>* themeValue = nullptr;
     snurk::deepview::PatchCables cables;
+    bool cablesMoved = false;   // seen by paint, to be repainted whole
     FileDrag fileDrag;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DeepPanel)

@@ -66,10 +66,19 @@ juce::AttributedString AboutOverlay::story()
     return text;
 }
 
+// The card stays the same while it is open (its texts change with the
+// language): it comes from its image, over the dimmed plate, behind which the
+// lamps go on and off and each repaints its few pixels through it.
 void AboutOverlay::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(palette::background).withAlpha(kDimAlpha));
+    const auto origin = cardOrigin(getWidth(), getHeight());
+    card.paint(g, { origin.x, origin.y, kCardWidth, kCardHeight }, sprak::isEnglish() ? 1 : 0,
+               [this](juce::Graphics& art) { paintCard(art); });
+}
 
+void AboutOverlay::paintCard(juce::Graphics& g)
+{
     const auto origin = cardOrigin(getWidth(), getHeight());
     const int x0 = origin.x, y0 = origin.y;
     const juce::Colour amber(palette::amber), label(palette::labelText);

@@ -3,6 +3,8 @@
 // where the instrument comes from. Any click on it closes it; it changes and
 // stores nothing.
 
+#include "editor/ArtCache.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class AboutOverlay : public juce::Component {
@@ -23,7 +25,10 @@ public:
     static juce::Point<int> cardOrigin(int width, int height);
 
 private:
+    void paintCard(juce::Graphics& g);
+
     juce::String name, subtitle;
+    ArtCache card;
 
     JUCE_DECLARE_NON_COPYABLE(AboutOverlay)
 };

@@ -8,6 +8,9 @@
 
 namespace {
 
+constexpr float kBody = 0.79f;         // the knob's body, of its radius
+constexpr float kShadowDrop = 3.0f;    // its shadow lies this far below it
+
 // The point at angle a (clockwise from twelve o'clock) and distance d.
 juce::Point<float> polar(float cx, float cy, float a, float d)
 {
@@ -91,6 +94,16 @@ void drawSection(juce::Graphics& g, juce::Rectangle<float> r, const juce::String
 void drawKnobArt(juce::Graphics& g, float cx, float cy, float r, float angle, float start, float end,
                  juce::Colour tickColour)
 {
+    // nothing of the knob reaches further than its ticks' ends or its
+    // shadow (with a pixel for the edges' smoothing): a repaint that does
+    // not come near it (a lamp beside it) leaves it be
+    const float reach = std::max(r, kBody * r + std::hypot(1.0f, kShadowDrop)) + 1.0f;
+    const auto clip = g.getClipBounds().toFloat();
+    const float nearX = std::clamp(cx, clip.getX(), clip.getRight()) - cx;
+    const float nearY = std::clamp(cy, clip.getY(), clip.getBottom()) - cy;
+    if (clip.isEmpty() || nearX * nearX + nearY * nearY > reach * reach)
+        return;
+
     g.setColour(tickColour);
     for (int f = 0; f <= 20; ++f) {
         const float a = start + float(f) * (end - start) / 20.0f;
@@ -99,9 +112,9 @@ void drawKnobArt(juce::Graphics& g, float cx, float cy, float r, float angle, fl
                    major ? 1.55f : 0.85f);
     }
 
-    const float body = 0.79f * r;
+    const float body = kBody * r;
     g.setColour(juce::Colour(0x80000000));
-    g.fillEllipse(cx - body + 1.0f, cy - body + 3.0f, 2.0f * body, 2.0f * body);
+    g.fillEllipse(cx - body + 1.0f, cy - body + kShadowDrop, 2.0f * body, 2.0f * body);
     fillDisc(g, cx, cy, body, 0xffc7af84, 0xff16130f);
     fillDisc(g, cx, cy, 0.93f * body, 0xff615b51, 0xff100f0e);
 

@@ -7,6 +7,7 @@
 
 namespace {
 constexpr int kTextHeight = 26;   // caption and value under the knob
+constexpr int kCaptionHeight = 12, kValueHeight = 14;
 }
 
 Knob::Knob()
@@ -69,17 +70,23 @@ void Knob::setKnobColour(juce::Colour colour) { slider.setColour(juce::Slider::r
 
 void Knob::resized() { slider.setBounds(0, 0, getWidth(), std::max(getHeight() - kTextHeight, 0)); }
 
+void Knob::repaintValueText() { repaint(valueArea()); }
+
+juce::Rectangle<int> Knob::valueArea() const { return { 0, getHeight() - kValueHeight, getWidth(), kValueHeight }; }
+
 void Knob::paint(juce::Graphics& g)
 {
-    const int w = getWidth(), h = getHeight();
-    g.setColour(juce::Colour(palette::labelText));
-    g.setFont(juce::Font(9.5f, juce::Font::plain));
-    g.drawText(sprak::translate(label), juce::Rectangle<int>(0, h - kTextHeight, w, 12),
-               juce::Justification::centred, true);
-    g.setColour(juce::Colour(palette::cream));
-    g.setFont(juce::Font(11.0f, juce::Font::bold));
-    g.drawText(slider.getTextFromValue(slider.getValue()), juce::Rectangle<int>(0, h - 14, w, 14),
-               juce::Justification::centred, false);
+    const juce::Rectangle<int> caption(0, getHeight() - kTextHeight, getWidth(), kCaptionHeight);
+    if (g.clipRegionIntersects(caption)) {
+        g.setColour(juce::Colour(palette::labelText));
+        g.setFont(juce::Font(9.5f, juce::Font::plain));
+        g.drawText(sprak::translate(label), caption, juce::Justification::centred, true);
+    }
+    if (g.clipRegionIntersects(valueArea())) {
+        g.setColour(juce::Colour(palette::cream));
+        g.setFont(juce::Font(11.0f, juce::Font::bold));
+        g.drawText(slider.getTextFromValue(slider.getValue()), valueArea(), juce::Justification::centred, false);
+    }
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()

@@ -33,10 +33,16 @@ public:
     // of a focused knob do this (up and right +1, down and left -1).
     void nudge(int steps);
 
+    // Repaints the value text alone: for a text that follows another
+    // parameter too (SPEED follows SYNK, rows A and B follow RANGE 5V).
+    void repaintValueText();
+
     void resized() override;
     void paint(juce::Graphics&) override;
 
 private:
+    juce::Rectangle<int> valueArea() const;
+
     // the slider speaks for the knob
     std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 

@@ -19,6 +19,9 @@ constexpr int kWidth = 1290;
 constexpr int kHeight = 780;
 
 constexpr int kRefreshInterval = 33;   // ms: lamps, cables and the clock flags follow the sequencer
+constexpr int kRefreshSlack = 4;       // ms: the tick comes with the window's vertical blank nearest to it
+constexpr int kFallbackInterval = 250; // ms: a timer's tick besides, should the window give no vertical blanks
+constexpr int kWindowCheckInterval = 250;   // ms: how long whether the window is shown counts as known
 constexpr int kTooltipDelay = 600;     // ms
 
 // ---- layout table -----------------------------------------------------------
@@ -131,6 +134,22 @@ constexpr const char* kControlJackLabels[kControlJacks] = { "RST", "STEP", "S/S"
 constexpr TextStyle kJackLabelStyle { { 0, 0, 0, 0 }, palette::labelText, 8.5f, true, Align::left };
 // The cable colour into each control input ("k" = 1 is STEP IN, 2 START/STOP IN).
 constexpr uint32_t kCableColours[kControlJacks] = { palette::amber, palette::rowB, palette::copper };
+
+// Where the jacks are and their cables hang, below the step columns.
+constexpr Box kPatchBay { 260, 490, 1018, 98 };
+
+// A cable hangs from jack to jack, sagging by sagBase plus sagPerWidth of
+// the distance across, over its shadow below it; a plug with a hole at each
+// end.
+struct CableLook {
+    float sagPerWidth = 0.025f, sagBase = 10.0f;
+    float width = 3.4f;
+    float shadowWidth = 5.0f, shadowDrop = 3.0f;
+    uint32_t shadow = 0x59000000;
+    float plug = 11.0f, plugHole = 4.0f;
+    float plugShade = 0.35f;   // the plug: the cable's colour darkened by this
+};
+constexpr CableLook kCable {};
 
 // Where the mouse finds the jacks: a 26 × 26 square around each control
 // jack, and a step jack's rectangle grown on every side.

@@ -31,32 +31,52 @@ Lamps readLamps(const SharedState& shared, int mode, bool gearB, bool gearC)
     return lamps;
 }
 
-Repaint PanelPoll::tick(const SharedState& shared, const PanelFlags& flags)
+void PlateChanges::merge(const PlateChanges& later)
 {
-    Repaint r;
-    if (flags.themeKey != lastThemeKey) {
-        lastThemeKey = flags.themeKey;
-        r.wholePanel = true;
-    }
-    if (flags.deepVisible)
-        return r;
-    r.mainPanel = true;
+    everything = everything || later.everything;
+    for (size_t r = 0; r < lamps.size(); ++r)
+        for (size_t j = 0; j < lamps[r].size(); ++j)
+            lamps[r][j] = lamps[r][j] || later.lamps[r][j];
+    clockLamp = clockLamp || later.clockLamp;
+    modeText = modeText || later.modeText;
+    for (size_t n = 0; n < veils.size(); ++n)
+        veils[n] = veils[n] || later.veils[n];
+    jacks = jacks || later.jacks;
+    speedText = speedText || later.speedText;
+    voltTexts = voltTexts || later.voltTexts;
+    running = later.running;
+}
 
-    if (flags.synk != lastSynk || flags.range5 != lastRange5) {
-        lastSynk = flags.synk;
-        lastRange5 = flags.range5;
-        r.wholePanel = true;
+PlateChanges PanelPoll::tick(const SharedState& shared, const PlateValues& values, bool plateShown)
+{
+    PlateChanges c;
+    if (first || values.themeKey != lastThemeKey)
+        c.everything = true;
+    lastThemeKey = values.themeKey;
+    if (!plateShown && !first) {
+        // the plate is repainted whole when it is uncovered; until then
+        // nothing of it is compared
+        return c;
     }
 
-    const int step = shared.publishedStep.load(std::memory_order_relaxed);
-    r.running = shared.publishedRunning.load(std::memory_order_relaxed) != 0;
-    const bool gate = shared.publishedGate.load(std::memory_order_relaxed) != 0;
-    if (r.running || step != lastStep || lastRunning || gate) {
-        lastStep = step;
-        lastRunning = r.running;
-        r.upperSections = !r.wholePanel;
+    const Lamps lamps = readLamps(shared, values.mode, values.gearB, values.gearC);
+    c.running = shared.publishedRunning.load(std::memory_order_relaxed) != 0;
+    if (!first) {
+        for (int r = 0; r < kLampRowCount; ++r)
+            for (size_t j = 0; j < size_t(kPlateSteps); ++j)
+                c.lamps[size_t(r)][j] = lamps.row(r)[j] != lastLamps.row(r)[j];
+        c.clockLamp = lamps.clock != lastLamps.clock;
+        c.modeText = values.mode != last.mode;
+        c.speedText = values.synk != last.synk;
+        c.voltTexts = values.range5 != last.range5;
+        for (size_t n = 0; n < size_t(kPlateSteps); ++n)
+            c.veils[n] = values.stepOn[n] != last.stepOn[n];
+        c.jacks = values.cable != last.cable || values.reset != last.reset;
     }
-    return r;
+    first = false;
+    last = values;
+    lastLamps = lamps;
+    return c;
 }
 
 } // namespace snurk

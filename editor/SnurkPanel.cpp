@@ -27,6 +27,13 @@ juce::Rectangle<int> area(layout::Area a) { return rect(layout::kAreas[a].box); 
 
 juce::String text(const char* utf8) { return juce::String::fromUTF8(utf8); }
 
+// Row 0 ... 2's lamp of step column j (0 ... 11), and step n's veil.
+juce::Rectangle<int> lampBox(int row, int j)
+{
+    return { layout::kLampX + layout::kStepStride * j, layout::kLampRows[row].y, layout::kLampSize, layout::kLampSize };
+}
+juce::Rectangle<int> veilBox(int step) { return rect(layout::kVeil).translated(layout::kStepStride * (step - 1), 0); }
+
 void drawText(juce::Graphics& g, const juce::String& s, const layout::TextStyle& style,
               juce::Rectangle<int> box)
 {
@@ -53,25 +60,31 @@ void drawJack(juce::Graphics& g, juce::Rectangle<float> r, bool lit)
     g.fillEllipse(r.reduced(float(layout::kJackHoleInset)));
 }
 
+float cableSag(juce::Point<float> p, juce::Point<float> q)
+{
+    return std::abs(p.x - q.x) * layout::kCable.sagPerWidth + layout::kCable.sagBase;
+}
+
 // A patch cable hanging from p to q, with a plug at each end.
 void drawCable(juce::Graphics& g, juce::Point<float> p, juce::Point<float> q, juce::Colour c)
 {
-    const float sag = std::abs(p.x - q.x) * 0.025f + 10.0f;
+    const auto& look = layout::kCable;
+    const float sag = cableSag(p, q);
     juce::Path path;
     path.startNewSubPath(p);
     path.cubicTo(p.x, p.y + sag, q.x, q.y + sag, q.x, q.y);
 
-    g.setColour(juce::Colour(0x59000000));
-    g.strokePath(path, juce::PathStrokeType(5.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
-                 juce::AffineTransform::translation(0.0f, 3.0f));
+    g.setColour(juce::Colour(look.shadow));
+    g.strokePath(path, juce::PathStrokeType(look.shadowWidth, juce::PathStrokeType::curved, juce::PathStrokeType::rounded),
+                 juce::AffineTransform::translation(0.0f, look.shadowDrop));
     g.setColour(c);
-    g.strokePath(path, juce::PathStrokeType(3.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    g.strokePath(path, juce::PathStrokeType(look.width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 
     for (const auto end : { p, q }) {
-        g.setColour(c.darker(0.35f));
-        g.fillEllipse(end.x - 5.5f, end.y - 5.5f, 11.0f, 11.0f);
+        g.setColour(c.darker(look.plugShade));
+        g.fillEllipse(juce::Rectangle<float>(look.plug, look.plug).withCentre(end));
         g.setColour(juce::Colour(palette::plugHole));
-        g.fillEllipse(end.x - 2.0f, end.y - 2.0f, 4.0f, 4.0f);
+        g.fillEllipse(juce::Rectangle<float>(look.plugHole, look.plugHole).withCentre(end));
     }
 }
 
@@ -83,8 +96,14 @@ juce::String cableId(int step) { return "k" + juce::String(step); }
 
 SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()), deep(p)
 {
-    // what the plate paints from, and the knob texts read
-    const auto lookUp = [this](const juce::String& id) { return state.getRawParameterValue(id); };
+    // what the plate paints from, and the knob texts read: followed by the
+    // parameter watch
+    watch.followed.assign(size_t(processor.getParameters().size()), 0);
+    const auto lookUp = [this](const juce::String& id) {
+        if (auto* parameter = state.getParameter(id))
+            watch.followed[size_t(parameter->getParameterIndex())] = 1;
+        return state.getRawParameterValue(id);
+    };
     values.mode = lookUp("mode");
     values.reset = lookUp("reset");
     values.vaxelB = lookUp("vaxelB");
@@ -132,11 +151,14 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
     collectKeyboardOrder();
     setOpaque(true);
     setSize(layout::kWidth, layout::kHeight);
-    startTimer(layout::kRefreshInterval);
+    processor.addListener(&watch);
+    follow();   // what the plate shows until the first tick
+    startTimer(layout::kFallbackInterval);
 }
 
 SnurkPanel::~SnurkPanel()
 {
+    processor.removeListener(&watch);
     for (auto& box : combos)
         box.removeKeyListener(&arrowsStayOff);
     setLookAndFeel(nullptr);
@@ -450,7 +472,7 @@ void SnurkPanel::pullCables(int controlJack)
             if (valueOf(values.cable[size_t(n - 1)]) == controlJack)
                 write(cableId(n), 0.0f);
     }
-    repaint();
+    follow();
 }
 
 void SnurkPanel::clickStepJack(int step)
@@ -458,7 +480,7 @@ void SnurkPanel::clickStepJack(int step)
     const int reset = valueOf(values.reset);
     write(cableId(step), 0.0f);
     write("reset", reset == step ? 0.0f : float(step));
-    repaint();
+    follow();
 }
 
 void SnurkPanel::openJackMenu(int step)
@@ -494,7 +516,7 @@ void SnurkPanel::jackMenuChosen(int step, int resetWhenOpened, int result)
         if (resetWhenOpened == step)
             write("reset", 0.0f);
     }
-    repaint();
+    follow();
 }
 
 // ---- the keyboard ----------------------------------------------------------------
@@ -580,35 +602,110 @@ std::vector<juce::Component*> SnurkPanel::keyboardOrder()
     return order;
 }
 
-void SnurkPanel::timerCallback()
+void SnurkPanel::onVerticalBlank()
 {
-    const bool deepVisible = deep.isVisible();
-    if (deepVisible)
-        deep.tick();
-
-    snurk::PanelFlags now;
-    now.themeKey = valueOf(values.wood) * 3 + valueOf(values.panelColour);
-    now.synk = isOn(values.synk);
-    now.range5 = isOn(values.range5);
-    now.deepVisible = deepVisible;
-    const auto r = poll.tick(processor.shared(), now);
-
-    if (r.wholePanel)
-        repaint();
-    if (!r.mainPanel)
-        return;
-    followPresetBox();
-    if (r.upperSections) {
-        repaint(area(layout::clockSection));
-        repaint(area(layout::stepSection));
-    }
-    startStop->setToggleState(r.running, juce::dontSendNotification);
+    if (juce::Time::getMillisecondCounterHiRes() - lastTick >= layout::kRefreshInterval - layout::kRefreshSlack)
+        timerCallback();
 }
 
-void SnurkPanel::paint(juce::Graphics& g)
+void SnurkPanel::timerCallback()
+{
+    lastTick = juce::Time::getMillisecondCounterHiRes();
+    // a window the host hid is not painted, and nothing is compared: its
+    // next paint (the first frame when it shows again) or the first tick
+    // after compares once, with what was painted last
+    seenHidden = !window.isShown(*this);
+    if (seenHidden)
+        return;
+    if (deep.isVisible())
+        deep.tick();
+    follow();
+}
+
+snurk::PlateValues SnurkPanel::readValues() const
+{
+    snurk::PlateValues v;
+    v.themeKey = valueOf(values.wood) * 3 + valueOf(values.panelColour);
+    v.mode = std::clamp(valueOf(values.mode), 0, 5);
+    v.gearB = isOn(values.vaxelB);
+    v.gearC = isOn(values.vaxelC);
+    v.synk = isOn(values.synk);
+    v.range5 = isOn(values.range5);
+    for (size_t n = 0; n < size_t(layout::kSteps); ++n) {
+        // a switch the parameter list lacks leaves its step unveiled
+        const auto* on = values.stepOn[n];
+        v.stepOn[n] = on == nullptr || on->load(std::memory_order_relaxed) >= 0.5f;
+        v.cable[n] = valueOf(values.cable[n]);
+    }
+    v.reset = valueOf(values.reset);
+    return v;
+}
+
+void SnurkPanel::refresh()
+{
+    if (watch.changed.exchange(false, std::memory_order_acquire))
+        plateValues = readValues();
+    pending.merge(poll.tick(processor.shared(), plateValues, !deep.isVisible()));
+}
+
+void SnurkPanel::followButtons()
+{
+    // (a button repaints only when its state changes)
+    if (deep.isVisible())
+        return;
+    followPresetBox();
+    startStop->setToggleState(pending.running, juce::dontSendNotification);
+}
+
+void SnurkPanel::follow()
+{
+    refresh();
+    followButtons();
+    if (pending.everything)
+        repaint();
+    else if (!deep.isVisible())
+        repaintChanges(pending);
+    pending = {};
+}
+
+void SnurkPanel::repaintChanges(const snurk::PlateChanges& c)
+{
+    for (int row = 0; row < snurk::kLampRowCount; ++row)
+        for (int j = 0; j < layout::kSteps; ++j)
+            if (c.lamps[size_t(row)][size_t(j)])
+                repaint(lampBox(row, j));
+    if (c.clockLamp)
+        repaint(rect(layout::kClockLamp));
+    if (c.modeText) {
+        repaint(rect(layout::kModeName.box));
+        repaint(rect(layout::kModeRows.box));
+    }
+    for (int n = 1; n <= layout::kSteps; ++n)
+        if (c.veils[size_t(n - 1)])
+            repaint(veilBox(n));
+    // a cable crosses the patch bay, and is drawn whole into it
+    if (c.jacks)
+        repaint(rect(layout::kPatchBay));
+
+    // the knob texts that read SYNK and RANGE 5V
+    const auto repaintText = [this](const juce::String& key) {
+        if (auto* knob = dynamic_cast<Knob*>(findControl(key)))
+            knob->repaintValueText();
+    };
+    if (c.speedText)
+        repaintText("speed");
+    if (c.voltTexts)
+        for (int n = 1; n <= layout::kSteps; ++n) {
+            repaintText("a" + juce::String(n));
+            repaintText("b" + juce::String(n));
+        }
+}
+
+// The plate's fixed art: cheeks, name plate, header line, section boxes and
+// the painted labels. It changes with the language only.
+void SnurkPanel::paintFixedArt(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(palette::background));
-
     for (const int x0 : layout::kCheekX) {
         drawPanelBox(g, juce::Rectangle<float>(float(x0), 0.0f, float(layout::kCheekWidth), float(layout::kHeight)),
                      juce::Colour(palette::wood), layout::kCheekCorner);
@@ -625,42 +722,76 @@ void SnurkPanel::paint(juce::Graphics& g)
             drawSection(g, rectF(a.box), text(a.title), text(a.subtitle));
     drawText(g, sprak::translate(text(layout::kRandomLabel.text)), layout::kRandomLabel.style);
 
-    const int mode = std::clamp(valueOf(values.mode), 0, 5);
-    drawText(g, sprak::translate(text(layout::kModeNames[mode])), layout::kModeName);
-    drawText(g, mode < 3 ? juce::String(text(layout::kThreeRows))
-                         : text(layout::kOneRow) + sprak::translate(text(layout::kInSeries)),
-             layout::kModeRows);
-
-    const auto lamps = snurk::readLamps(processor.shared(), mode, isOn(values.vaxelB), isOn(values.vaxelC));
-    g.setColour(juce::Colour(lamps.clock ? palette::amber : layout::kClockLampUnlit));
-    g.fillEllipse(rectF(layout::kClockLamp));
-
     for (const auto& label : layout::kRowLabels)
         drawText(g, sprak::translate(text(label.text)), label.style);
     for (int i = 0; i < layout::kControlJacks; ++i)
         drawText(g, layout::kControlJackLabels[i], layout::kJackLabelStyle,
                  rect(layout::kControlJackLabel).translated(0, layout::kControlJackStride * i));
+}
 
-    const std::array<const std::array<bool, 12>*, 3> lit { &lamps.rowA, &lamps.rowB, &lamps.rowC };
-    for (size_t row = 0; row < lit.size(); ++row) {
+// The fixed art comes from its image; what follows the sequencer and the
+// parameters is drawn where it lies in the area being repainted: a tick
+// repaints a few lamps, and a lamp's area meets little else.
+void SnurkPanel::paint(juce::Graphics& g)
+{
+    if (seenHidden) {
+        // painted while the last tick found the window hidden: it is being
+        // shown again, and its first frame shows the sequencer as it is now
+        // (the buttons paint after this); the next tick repaints the rest of
+        // what changed meanwhile
+        refresh();
+        followButtons();
+        window.forget();
+    }
+    fixedArt.paint(g, getLocalBounds(), sprak::isEnglish() ? 1 : 0, [this](juce::Graphics& art) { paintFixedArt(art); });
+
+    // Each piece is drawn with the area being repainted narrowed to the
+    // piece (and a pixel around it): the area is a list of the few lamps'
+    // boxes spread over the plate, and a shape drawn into all of it would be
+    // clipped to the whole of their bounds.
+    const auto within = [&g](juce::Rectangle<int> r, auto&& draw) {
+        if (!g.clipRegionIntersects(r))
+            return;
+        juce::Graphics::ScopedSaveState narrowed(g);
+        g.reduceClipRegion(r.expanded(1));
+        draw();
+    };
+
+    // what the timer last saw: everything it repaints is drawn from it
+    const auto& v = poll.values();
+    within(rect(layout::kModeName.box),
+           [&] { drawText(g, sprak::translate(text(layout::kModeNames[v.mode])), layout::kModeName); });
+    within(rect(layout::kModeRows.box), [&] {
+        drawText(g, v.mode < 3 ? juce::String(text(layout::kThreeRows))
+                               : text(layout::kOneRow) + sprak::translate(text(layout::kInSeries)),
+                 layout::kModeRows);
+    });
+
+    const auto& lamps = poll.lamps();
+    within(rect(layout::kClockLamp), [&] {
+        g.setColour(juce::Colour(lamps.clock ? palette::amber : layout::kClockLampUnlit));
+        g.fillEllipse(rectF(layout::kClockLamp));
+    });
+    for (int row = 0; row < snurk::kLampRowCount; ++row) {
         const auto& look = layout::kLampRows[row];
-        for (int j = 0; j < layout::kSteps; ++j) {
-            g.setColour(juce::Colour((*lit[row])[size_t(j)] ? look.lit : look.unlit));
-            g.fillEllipse(float(layout::kLampX + layout::kStepStride * j), float(look.y), float(layout::kLampSize),
-                          float(layout::kLampSize));
-        }
+        for (int j = 0; j < layout::kSteps; ++j)
+            within(lampBox(row, j), [&] {
+                g.setColour(juce::Colour(lamps.row(row)[size_t(j)] ? look.lit : look.unlit));
+                g.fillEllipse(lampBox(row, j).toFloat());
+            });
     }
 
-    const int reset = valueOf(values.reset);
-    std::array<bool, layout::kControlJacks> pluggedIn { reset > 0, false, false };
+    std::array<bool, layout::kControlJacks> pluggedIn { v.reset > 0, false, false };
     for (int n = 1; n <= layout::kSteps; ++n) {
-        const int cable = valueOf(values.cable[size_t(n - 1)]);
-        drawJack(g, stepJackBounds(n), reset == n || cable != 0);
+        const int cable = v.cable[size_t(n - 1)];
+        within(stepJackBounds(n).getSmallestIntegerContainer(),
+               [&] { drawJack(g, stepJackBounds(n), v.reset == n || cable != 0); });
         if (cable == 1 || cable == 2)
             pluggedIn[size_t(cable)] = true;
     }
     for (int i = 0; i < layout::kControlJacks; ++i)
-        drawJack(g, controlJackBounds(i), pluggedIn[size_t(i)]);
+        within(controlJackBounds(i).getSmallestIntegerContainer(),
+               [&] { drawJack(g, controlJackBounds(i), pluggedIn[size_t(i)]); });
 }
 
 void SnurkPanel::paintOverChildren(juce::Graphics& g)
@@ -671,18 +802,27 @@ void SnurkPanel::paintOverChildren(juce::Graphics& g)
     if (tooltipWindow.isVisible())
         g.excludeClipRegion(tooltipWindow.getBounds());
 
+    const auto& v = poll.values();
     g.setColour(juce::Colour(palette::background).withAlpha(layout::kVeilAlpha));
     for (int n = 1; n <= layout::kSteps; ++n)
-        if (values.stepOn[size_t(n - 1)] != nullptr && values.stepOn[size_t(n - 1)]->load(std::memory_order_relaxed) < 0.5f)
-            g.fillRect(rect(layout::kVeil).translated(layout::kStepStride * (n - 1), 0));
+        if (!v.stepOn[size_t(n - 1)] && g.clipRegionIntersects(veilBox(n)))
+            g.fillRect(veilBox(n));
 
-    for (int n = 1; n <= layout::kSteps; ++n) {
-        const int cable = valueOf(values.cable[size_t(n - 1)]);
-        if (cable == 1 || cable == 2)
-            drawCable(g, stepJackBounds(n).getCentre(), controlJackBounds(cable).getCentre(),
-                      juce::Colour(layout::kCableColours[cable]));
-    }
-    if (const int reset = valueOf(values.reset); reset > 0 && reset <= layout::kSteps)
-        drawCable(g, stepJackBounds(reset).getCentre(), controlJackBounds(layout::resetIn).getCentre(),
-                  juce::Colour(layout::kCableColours[layout::resetIn]));
+    // the cables, from their image while none is plugged or pulled
+    int plugged = v.reset;
+    for (const int into : v.cable)
+        plugged = plugged * 3 + std::clamp(into, 0, 2);
+    if (plugged == 0)
+        return;
+    cables.paint(g, rect(layout::kPatchBay), plugged, [&v](juce::Graphics& art) {
+        for (int n = 1; n <= layout::kSteps; ++n) {
+            const int into = v.cable[size_t(n - 1)];
+            if (into == 1 || into == 2)
+                drawCable(art, stepJackBounds(n).getCentre(), controlJackBounds(into).getCentre(),
+                          juce::Colour(layout::kCableColours[into]));
+        }
+        if (v.reset > 0 && v.reset <= layout::kSteps)
+            drawCable(art, stepJackBounds(v.reset).getCentre(), controlJackBounds(layout::resetIn).getCentre(),
+                      juce::Colour(layout::kCableColours[layout::resetIn]));
+    });
 }

@@ -12,18 +12,21 @@
 
 #include "deep/DeepPanel.h"
 #include "editor/AboutOverlay.h"
+#include "editor/ArtCache.h"
 #include "editor/Knapp.h"
 #include "editor/Knob.h"
 #include "editor/LiveCount.h"
 #include "editor/PanelLayout.h"
 #include "editor/PanelPoll.h"
 #include "editor/StagLnF.h"
+#include "editor/WindowWatch.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -48,10 +51,20 @@ public:
     // Space presses the focused button.
     bool keyPressed(const juce::KeyPress&) override;
 
-    // Every 33 ms: follows the published step, the clock flags and the theme,
-    // repainting the whole plate only when a theme, SYNK or RANGE 5V changed
-    // and otherwise only the clock and step sections.
+    // One tick, about every 33 ms (with the window's vertical blank, so
+    // that it wakes the message thread no more often than the window system
+    // does; a slow timer besides): repaints what changed since the tick
+    // before, and nothing else. The lamps that went on or off, the clock
+    // lamp and START / STOP from the published values; the veils, the jacks
+    // and cables, the mode display and the texts that follow SYNK and RANGE
+    // 5V from the parameters, whoever set them; the whole plate for a new
+    // theme. Nothing is painted while the host hides the window; what
+    // changed meanwhile is repainted once it shows again.
     void timerCallback() override;
+
+    // The window may just have been hidden or shown: the next tick asks the
+    // window system (it does so by itself every 250 ms).
+    void windowShownOrHidden() { window.forget(); }
 
     // Sets every text of the plate in the current language.
     void applyLanguage();
@@ -111,6 +124,36 @@ private:
     void openJackMenu(int step);
     void jackMenuChosen(int step, int resetWhenOpened, int result);
 
+    // Hears of every parameter change, on whichever thread it is made, and
+    // notes whether one the plate paints from changed: the timer reads them
+    // again only then. (A processor's listeners hear of a change after the
+    // parameter's own, so the new value is there to read.)
+    struct ParameterWatch final : juce::AudioProcessorListener {
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+        {
+            if (index >= 0 && size_t(index) < followed.size() && followed[size_t(index)] != 0)
+                changed.store(true, std::memory_order_release);
+        }
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::vector<uint8_t> followed;   // by host index; never changed while listening
+        std::atomic<bool> changed { true };
+    };
+
+    void paintFixedArt(juce::Graphics& g);
+    snurk::PlateValues readValues() const;
+    // Compares what the plate shows with the sequencer and the parameters:
+    // the plate paints what this last saw, and what changed waits in
+    // `pending` to be repainted.
+    void refresh();
+    // START / STOP and the preset box follow the processor.
+    void followButtons();
+    // Refreshes and repaints what changed: the tick's work, and at once
+    // after the plate's own writes.
+    void follow();
+    void onVerticalBlank();
+    void repaintChanges(const snurk::PlateChanges& changes);
+
     void toggleDeepView();
     void showBank();
     void stepPreset(int direction);
@@ -158,7 +201,15 @@ private:
     } arrowsStayOff;
 
     Values values;
+    ParameterWatch watch;
+    snurk::PlateValues plateValues;
     snurk::PanelPoll poll;
+    snurk::PlateChanges pending;   // found, not yet repainted
+    ArtCache fixedArt, cables;
+    WindowWatch window { layout::kWindowCheckInterval };
+    bool seenHidden = false;       // the last tick found the window hidden
+    double lastTick = 0.0;         // ms
+    juce::VBlankAttachment verticalBlank { this, [this] { onVerticalBlank(); } };
     LiveCount<SnurkPanel> live;
 
     JUCE_DECLARE_NON_COPYABLE(SnurkPanel)

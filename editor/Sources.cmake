@@ -2,6 +2,7 @@
 # compiled into the shared code target.
 set(SNURK_EDITOR_SOURCES
   editor/AboutOverlay.cpp
+  editor/ArtCache.cpp
   editor/Drawing.cpp
   editor/Knapp.cpp
   editor/Knob.cpp
@@ -10,4 +11,12 @@ set(SNURK_EDITOR_SOURCES
   editor/SnurkPanel.cpp
   editor/Sprak.cpp
   editor/StagLnF.cpp
-  editor/ValueTexts.cpp)
+  editor/ValueTexts.cpp
+  editor/WindowWatch.cpp)
+
+# The panel asks the X server whether its window is shown (a host may hide
+# it rather than close it).
+if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
+  find_package(X11 REQUIRED)
+  target_link_libraries(SnurkDemo PRIVATE X11::X11)
+endif()

@@ -34,12 +34,14 @@ inline void useLanguage(const char* code) { snurk::writeSharedSetting("sprak", c
 
 // A window that exists only for the test: it records what is to be
 // repainted, always holds the keyboard focus, and hands on the mouse and key
-// events a test makes up, as the window system would.
+// events a test makes up, as the window system would. A test may minimise
+// it, as a host hides its window.
 class HeadlessPeer final : public juce::ComponentPeer {
 public:
     explicit HeadlessPeer(juce::Component& c) : ComponentPeer(c, 0) {}
 
     std::vector<juce::Rectangle<int>> repaints;
+    bool minimised = false;
 
     void repaint(const juce::Rectangle<int>& area) override { repaints.push_back(area); }
 
@@ -51,7 +53,7 @@ public:
     juce::Point<float> localToGlobal(juce::Point<float> p) override { return p + bounds.getPosition().toFloat(); }
     juce::Point<float> globalToLocal(juce::Point<float> p) override { return p - bounds.getPosition().toFloat(); }
     void setMinimised(bool) override {}
-    bool isMinimised() const override { return false; }
+    bool isMinimised() const override { return minimised; }
     void setFullScreen(bool) override {}
     bool isFullScreen() const override { return false; }
     void setIcon(const juce::Image&) override {}
@@ -110,8 +112,16 @@ struct BasicPanelFixture {
         panel = std::make_unique<Panel>(host.processor());
     }
 
-    // The whole plate, `scale` image pixels per panel pixel.
+    // The whole plate as the window shows it once the timer ticked (the
+    // plate follows the sequencer and the parameters at its ticks), `scale`
+    // image pixels per panel pixel.
     juce::Image render(float scale = 1.0f)
+    {
+        panel->timerCallback();
+        return paintNow(scale);
+    }
+    // The plate painted now, without a tick first.
+    juce::Image paintNow(float scale = 1.0f)
     {
         return panel->createComponentSnapshot(panel->getLocalBounds(), true, scale);
     }
@@ -166,6 +176,11 @@ public:
             juce::MidiBuffer midi;
             midi.ensureSize(8192);
             while (!done.load()) {
+                if (holding.load()) {
+                    held.store(true);
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    continue;
+                }
                 midi.clear();
                 processor.processBlock(audio, midi);
                 if (head.playing)
@@ -185,6 +200,20 @@ public:
         processor.releaseResources();
     }
 
+    // Holds the thread between two blocks (what it published stays as it
+    // is) until release().
+    void hold()
+    {
+        holding.store(true);
+        while (!held.load() && thread.joinable() && !done.load())
+            std::this_thread::yield();
+    }
+    void release()
+    {
+        held.store(false);
+        holding.store(false);
+    }
+
     // Waits (handling messages) until `count` more blocks have run.
     void waitBlocks(long count)
     {
@@ -199,6 +228,7 @@ private:
     SnurkProcessor& processor;
     snurk::OfflinePlayHead head;
     std::atomic<bool> done { false };
+    std::atomic<bool> holding { false }, held { false };
     std::thread thread;
 };
 

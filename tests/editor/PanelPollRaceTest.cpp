@@ -33,16 +33,33 @@ TEST(PanelPollRace, TheLampsFollowABlockLoopOnAnotherThread)
         std::this_thread::yield();
 
     PanelPoll poll;
-    PanelFlags flags;
+    PlateValues values;
+    values.mode = 1;   // "b": three rows of twelve, no gears
     std::array<bool, 12> seen {};
-    int litAtOnce = 0, sectionRepaints = 0, wholeRepaints = 0, ticks = 0;
+    Lamps before;
+    int litAtOnce = 0, wholeRepaints = 0, misreported = 0, mostChangedInARow = 0, ticks = 0, lampTicks = 0;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < until
            && std::count(seen.begin(), seen.end(), true) < 12) {
-        const auto repaint = poll.tick(f.shared, flags);
-        sectionRepaints += repaint.upperSections ? 1 : 0;
-        wholeRepaints += repaint.wholePanel ? 1 : 0;
-        const auto lamps = readLamps(f.shared, 1, false, false);
+        const auto changes = poll.tick(f.shared, values, true);
+        wholeRepaints += changes.everything ? 1 : 0;
+        const Lamps& lamps = poll.lamps();
+        if (ticks > 0) {
+            // exactly the lamps that differ from what the tick before saw
+            bool changed = false;
+            for (int row = 0; row < kLampRowCount; ++row) {
+                int inRow = 0;
+                for (size_t j = 0; j < 12; ++j) {
+                    const bool differs = lamps.row(row)[j] != before.row(row)[j];
+                    misreported += changes.lamps[size_t(row)][j] != differs ? 1 : 0;
+                    inRow += changes.lamps[size_t(row)][j] ? 1 : 0;
+                }
+                mostChangedInARow = std::max(mostChangedInARow, inRow);
+                changed = changed || inRow > 0;
+            }
+            lampTicks += changed ? 1 : 0;
+        }
+        before = lamps;
         const int lit = int(std::count(lamps.rowA.begin(), lamps.rowA.end(), true));
         litAtOnce = std::max(litAtOnce, lit);
         for (size_t j = 0; j < 12; ++j)
@@ -56,7 +73,9 @@ TEST(PanelPollRace, TheLampsFollowABlockLoopOnAnotherThread)
     EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 12) << "every step's lamp was lit at some tick";
     EXPECT_EQ(litAtOnce, 1) << "one lamp of row A at a time";
     EXPECT_EQ(wholeRepaints, 1) << "only the first tick repaints everything";
-    EXPECT_EQ(sectionRepaints, ticks - 1) << "while it runs, every later tick repaints the two sections";
+    EXPECT_EQ(misreported, 0) << "a tick repaints the lamps that went on or off, and no other";
+    EXPECT_LE(mostChangedInARow, 2) << "the old step's lamp and the new one's";
+    EXPECT_GE(lampTicks, 11) << "the lamps moved on from step to step";
 }
 
 TEST(PanelPollRace, AnActionRequestIsSeenOnceByABlockLoopOnAnotherThread)
