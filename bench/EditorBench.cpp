@@ -46,14 +46,20 @@ SNURK_BAR(switchLanguage, 100e6, snurk::bench::Per::Iteration,
 // What the window would be asked to repaint: the areas the editor and
 // everything in it invalidate (the editor is the window's whole content).
 struct AskedAreas final : juce::CachedComponentImage {
+    explicit AskedAreas(juce::Rectangle<int> editorBounds) : whole(editorBounds) {}
     void paint(juce::Graphics&) override {}
-    bool invalidateAll() override { return false; }   // (only whole-editor repaints, not expected while playing)
+    bool invalidateAll() override
+    {
+        areas.add(whole);
+        return false;
+    }
     bool invalidate(const juce::Rectangle<int>& area) override
     {
         areas.add(area);
         return false;
     }
     void releaseResources() override {}
+    juce::Rectangle<int> whole;
     juce::RectangleList<int> areas;
 };
 
@@ -73,8 +79,10 @@ public:
         window = juce::Image(juce::Image::ARGB, editor->getWidth(), editor->getHeight(), true);
         juce::Graphics g(window);
         editor->paintEntireComponent(g, true);   // the window's first frame
-        editor->setCachedComponentImage(asked = new AskedAreas);   // (the editor owns it)
+        editor->setCachedComponentImage(asked = new AskedAreas(editor->getLocalBounds()));   // (the editor owns it)
         processor.shared().publishedRunning.store(1);
+        tick();   // START / STOP lights up, and the image starts out whole
+        asked->areas.clear();
     }
 
     // One tick and the paint it asks for; the areas painted, in window pixels.

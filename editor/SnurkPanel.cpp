@@ -98,11 +98,11 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
 {
     // what the plate paints from, and the knob texts read: followed by the
     // parameter watch
-    watch.followed.assign(size_t(processor.getParameters().size()), 0);
     const auto lookUp = [this](const juce::String& id) {
-        if (auto* parameter = state.getParameter(id))
-            watch.followed[size_t(parameter->getParameterIndex())] = 1;
-        return state.getRawParameterValue(id);
+        auto* parameter = state.getParameter(id);
+        if (parameter != nullptr)
+            watch.followed.push_back(parameter);
+        return parameter;
     };
     values.mode = lookUp("mode");
     values.reset = lookUp("reset");
@@ -151,14 +151,16 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
     collectKeyboardOrder();
     setOpaque(true);
     setSize(layout::kWidth, layout::kHeight);
-    processor.addListener(&watch);
+    for (auto* parameter : watch.followed)
+        parameter->addListener(&watch);
     follow();   // what the plate shows until the first tick
     startTimer(layout::kFallbackInterval);
 }
 
 SnurkPanel::~SnurkPanel()
 {
-    processor.removeListener(&watch);
+    for (auto* parameter : watch.followed)
+        parameter->removeListener(&watch);
     for (auto& box : combos)
         box.removeKeyListener(&arrowsStayOff);
     setLookAndFeel(nullptr);
@@ -315,15 +317,15 @@ juce::Component* SnurkPanel::findControl(const juce::String& key) const
     return nullptr;
 }
 
-int SnurkPanel::valueOf(const std::atomic<float>* value) const
+float SnurkPanel::valueOf(const Parameter* p)
 {
-    return value != nullptr ? int(value->load(std::memory_order_relaxed)) : 0;
+    // snapped, so that a choice or a whole number comes back whole
+    return p != nullptr ? p->getNormalisableRange().snapToLegalValue(p->convertFrom0to1(p->getValue())) : 0.0f;
 }
 
-bool SnurkPanel::isOn(const std::atomic<float>* value) const
-{
-    return value != nullptr && value->load(std::memory_order_relaxed) > 0.5f;
-}
+int SnurkPanel::choiceOf(const Parameter* p) { return int(valueOf(p)); }
+
+bool SnurkPanel::isOn(const Parameter* p) { return valueOf(p) > 0.5f; }
 
 juce::Rectangle<float> SnurkPanel::stepJackBounds(int step)
 {
@@ -469,7 +471,7 @@ void SnurkPanel::pullCables(int controlJack)
     } else {
         // "k" = 1 is a cable into STEP IN, 2 into START/STOP IN
         for (int n = 1; n <= layout::kSteps; ++n)
-            if (valueOf(values.cable[size_t(n - 1)]) == controlJack)
+            if (choiceOf(values.cable[size_t(n - 1)]) == controlJack)
                 write(cableId(n), 0.0f);
     }
     follow();
@@ -477,7 +479,7 @@ void SnurkPanel::pullCables(int controlJack)
 
 void SnurkPanel::clickStepJack(int step)
 {
-    const int reset = valueOf(values.reset);
+    const int reset = choiceOf(values.reset);
     write(cableId(step), 0.0f);
     write("reset", reset == step ? 0.0f : float(step));
     follow();
@@ -485,8 +487,8 @@ void SnurkPanel::clickStepJack(int step)
 
 void SnurkPanel::openJackMenu(int step)
 {
-    const int reset = valueOf(values.reset);
-    const int cable = valueOf(values.cable[size_t(step - 1)]);
+    const int reset = choiceOf(values.reset);
+    const int cable = choiceOf(values.cable[size_t(step - 1)]);
     const bool ticked[] = { reset == step, cable == layout::stepIn, cable == layout::startStopIn, false };
 
     juce::PopupMenu menu;
@@ -625,19 +627,18 @@ void SnurkPanel::timerCallback()
 snurk::PlateValues SnurkPanel::readValues() const
 {
     snurk::PlateValues v;
-    v.themeKey = valueOf(values.wood) * 3 + valueOf(values.panelColour);
-    v.mode = std::clamp(valueOf(values.mode), 0, 5);
+    v.themeKey = choiceOf(values.wood) * 3 + choiceOf(values.panelColour);
+    v.mode = std::clamp(choiceOf(values.mode), 0, 5);
     v.gearB = isOn(values.vaxelB);
     v.gearC = isOn(values.vaxelC);
     v.synk = isOn(values.synk);
     v.range5 = isOn(values.range5);
     for (size_t n = 0; n < size_t(layout::kSteps); ++n) {
         // a switch the parameter list lacks leaves its step unveiled
-        const auto* on = values.stepOn[n];
-        v.stepOn[n] = on == nullptr || on->load(std::memory_order_relaxed) >= 0.5f;
-        v.cable[n] = valueOf(values.cable[n]);
+        v.stepOn[n] = values.stepOn[n] == nullptr || valueOf(values.stepOn[n]) >= 0.5f;
+        v.cable[n] = choiceOf(values.cable[n]);
     }
-    v.reset = valueOf(values.reset);
+    v.reset = choiceOf(values.reset);
     return v;
 }
 

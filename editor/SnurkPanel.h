@@ -91,18 +91,20 @@ private:
         juce::Component* component = nullptr;
     };
 
-    // The parameters the plate paints from, looked up once.
+    // The parameters the plate paints from, looked up once. Read by their
+    // own values, which a parameter holds before it tells its listeners.
+    using Parameter = juce::RangedAudioParameter;
     struct Values {
-        std::atomic<float>* mode = nullptr;
-        std::atomic<float>* reset = nullptr;
-        std::atomic<float>* vaxelB = nullptr;
-        std::atomic<float>* vaxelC = nullptr;
-        std::atomic<float>* synk = nullptr;
-        std::atomic<float>* range5 = nullptr;
-        std::atomic<float>* panelColour = nullptr;   // deep row 32
-        std::atomic<float>* wood = nullptr;          // deep row 33
-        std::array<std::atomic<float>*, layout::kSteps> cable {};
-        std::array<std::atomic<float>*, layout::kSteps> stepOn {};
+        Parameter* mode = nullptr;
+        Parameter* reset = nullptr;
+        Parameter* vaxelB = nullptr;
+        Parameter* vaxelC = nullptr;
+        Parameter* synk = nullptr;
+        Parameter* range5 = nullptr;
+        Parameter* panelColour = nullptr;   // deep row 32
+        Parameter* wood = nullptr;          // deep row 33
+        std::array<Parameter*, layout::kSteps> cable {};
+        std::array<Parameter*, layout::kSteps> stepOn {};
     };
 
     // the next free knob, button and combo box while the controls are built
@@ -124,19 +126,14 @@ private:
     void openJackMenu(int step);
     void jackMenuChosen(int step, int resetWhenOpened, int result);
 
-    // Hears of every parameter change, on whichever thread it is made, and
-    // notes whether one the plate paints from changed: the timer reads them
-    // again only then. (A processor's listeners hear of a change after the
-    // parameter's own, so the new value is there to read.)
-    struct ParameterWatch final : juce::AudioProcessorListener {
-        void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
-        {
-            if (index >= 0 && size_t(index) < followed.size() && followed[size_t(index)] != 0)
-                changed.store(true, std::memory_order_release);
-        }
-        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    // Listens to the parameters the plate paints from, on whichever thread
+    // they change, and notes that one did: the tick reads them again only
+    // then.
+    struct ParameterWatch final : juce::AudioProcessorParameter::Listener {
+        void parameterValueChanged(int, float) override { changed.store(true, std::memory_order_release); }
+        void parameterGestureChanged(int, bool) override {}
 
-        std::vector<uint8_t> followed;   // by host index; never changed while listening
+        std::vector<Parameter*> followed;
         std::atomic<bool> changed { true };
     };
 
@@ -159,8 +156,9 @@ private:
     void stepPreset(int direction);
     void fillPresetBox();
     void followPresetBox();
-    int valueOf(const std::atomic<float>* value) const;   // truncated, as choices are read
-    bool isOn(const std::atomic<float>* value) const;     // a switch: above 0.5
+    static float valueOf(const Parameter* p);   // in its own range
+    static int choiceOf(const Parameter* p);    // truncated, as choices are read
+    static bool isOn(const Parameter* p);       // a switch: above 0.5
 
     SnurkProcessor& processor;
     juce::AudioProcessorValueTreeState& state;

@@ -39,25 +39,21 @@ bool WindowWatch::isShown(const juce::Component& component)
 bool WindowWatch::ask(const juce::Component& component)
 {
     auto* peer = component.getPeer();
-    if (peer->isMinimised())
-        return false;
 #if JUCE_LINUX || JUCE_BSD
+    // viewable: mapped, and every window it sits in mapped too (a window
+    // manager unmaps a minimised window)
     const auto window = ::Window(reinterpret_cast<juce::pointer_sized_uint>(peer->getNativeHandle()));
-    if (window == 0)
-        return true;
-    if (!opened) {
+    if (window != 0 && !opened) {
         opened = true;
         display = XOpenDisplay(nullptr);
     }
-    if (display == nullptr)
-        return true;
-    // viewable: mapped, and every window it sits in mapped too
-    XWindowAttributes attributes {};
-    const auto previous = XSetErrorHandler(ignoreError);
-    const Status known = XGetWindowAttributes(static_cast<Display*>(display), window, &attributes);
-    XSetErrorHandler(previous);
-    return known == 0 || attributes.map_state == IsViewable;
-#else
-    return true;
+    if (window != 0 && display != nullptr) {
+        XWindowAttributes attributes {};
+        const auto previous = XSetErrorHandler(ignoreError);
+        const Status known = XGetWindowAttributes(static_cast<Display*>(display), window, &attributes);
+        XSetErrorHandler(previous);
+        return known == 0 || attributes.map_state == IsViewable;
+    }
 #endif
+    return !peer->isMinimised();
 }

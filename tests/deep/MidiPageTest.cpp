@@ -118,6 +118,18 @@ TEST_F(MemoryPage, SlotButtonsStoreAndRecallAndTheStatusShowsTheLiveSlot)
     EXPECT_EQ(get<juce::Label>("status").getText(), status(3, -1));
 }
 
+// A window the host hid gets no ticks: when it shows again, its first frame
+// (painted before any tick) has the status line as it is now.
+TEST_F(MemoryPage, TheStatusLineIsUpToDateInAPaintBeforeAnyTick)
+{
+    panel.showPage(deepview::memory);
+    panel.tick();
+    processor.shared().publishedSlot.store(5);
+    processor.shared().lastLearnedCc.store(74);
+    render();
+    EXPECT_EQ(get<juce::Label>("status").getText(), status(5, 74));
+}
+
 // A press on the drag button at (100, 20), then moves to `to`.
 void press(DeepPanel::Drag& drag, std::initializer_list<juce::Point<float>> moves)
 {

@@ -125,4 +125,25 @@ TEST_F(PatchCables, AnOutChangeIsDrawnAtTheNextTick)
     panel.setCachedComponentImage(nullptr);
 }
 
+TEST_F(PatchCables, AnOutChangeAPaintSawFirstIsRepaintedWholeAtTheNextTick)
+{
+    // (a window shown again after the host hid it paints before any tick)
+    panel.showPage(deepview::patch);
+    panel.tick();
+    host.set(outId(4).toRawUTF8(), 2.0f);
+    const auto image = render();
+    for (const auto p : cablePoints(4))
+        EXPECT_TRUE(sameColour(cableColour(4), pixel(image, p.x, p.y))) << "drawn as it is now";
+
+    auto* probe = new RepaintProbe;
+    panel.setCachedComponentImage(probe);   // the panel owns it
+    panel.tick();
+    EXPECT_TRUE(probe->asked.containsRectangle({ 125, 140 + 108 * 4, 630, 34 }))
+        << "the rest of the window, painted before, gets the cable too";
+    probe->asked.clear();
+    panel.tick();
+    EXPECT_TRUE(probe->asked.isEmpty());
+    panel.setCachedComponentImage(nullptr);
+}
+
 } // namespace

@@ -1,8 +1,8 @@
 // The window painted only where the timer and the controls asked, tick
 // after tick, looks exactly like a fresh paint of the whole window, while a
-// processor plays on its own thread and the host, the programs, the SLUMP
-// patterns, the jacks, the step switches, SYNK, RANGE 5V and the theme
-// change what is shown.
+// processor plays on its own thread and the host, the programs, a restored
+// state, the SLUMP patterns, the jacks, the step switches, SYNK, RANGE 5V and
+// the theme change what is shown.
 
 #include "EditorFixture.h"
 
@@ -63,6 +63,13 @@ const Change kChanges[] = {
           automate(p, "vaxelC", float(pick(r, 0, 8)));
       } },
     { "a program change", [](SnurkProcessor& p, std::mt19937& r) { p.setCurrentProgram(pick(r, 0, 1023)); } },
+    { "a saved state restored", [](SnurkProcessor& p, std::mt19937& r) {
+          SnurkProcessor other;
+          other.setCurrentProgram(pick(r, 0, 1023));
+          juce::MemoryBlock state;
+          other.getStateInformation(state);
+          p.setStateInformation(state.getData(), int(state.getSize()));
+      } },
     { "a random pattern", [](SnurkProcessor& p, std::mt19937& r) {
           p.randomisePattern(pick(r, snurk::randomA, snurk::randomAll), uint32_t(r()));
       } },
