@@ -7,6 +7,7 @@
 #include "EditorFixture.h"
 
 #include "editor/SnurkEditor.h"
+#include "editor/Sprak.h"
 #include "processor/RandomPattern.h"
 
 #include <cstring>
@@ -163,6 +164,26 @@ TEST(IncrementalPaint, TheRepaintedWindowIsAFreshPaintPixelForPixel)
         audio.release();
         EXPECT_GE(stepsSeen.size(), size_t(6)) << "the sequencer moved on from tick to tick";
         EXPECT_GE(repaintedTicks, 15) << "the ticks had things to repaint";
+    }
+}
+
+// The plate's fixed art comes from an image: a new language and a new scale
+// draw it again, as a fresh panel draws it.
+TEST(IncrementalPaint, TheFixedArtFollowsTheLanguageAndTheScale)
+{
+    snurk::test::PanelFixture f("sv");
+    const auto swedish = f.render();
+    sprak::toggle();
+    f.panel->applyLanguage();
+    const auto english = f.render();
+    const juce::Rectangle<int> headerLine(234, 0, 560, 50);
+    EXPECT_GT(compare(swedish.getClippedImage(headerLine), english.getClippedImage(headerLine)).pixels, 100)
+        << "the header line is in English";
+
+    snurk::test::PanelFixture fresh("en");
+    for (const float scale : { 1.0f, 0.85f, 1.5f }) {
+        const auto d = compare(f.render(scale), fresh.render(scale));
+        EXPECT_EQ(d.pixels, 0) << "at scale " << scale << ": first at " << d.first.toString();
     }
 }
 
