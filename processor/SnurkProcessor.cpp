@@ -12,6 +12,7 @@
 #include "processor/ParameterLayout.h"
 #include "processor/StateText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <unordered_set>
 #include <utility>
@@ -89,7 +90,7 @@ SnurkProcessor::SnurkProcessor()
     addListener(&parameterWatch);
     for (auto* parameter : getParameters())
         parameter->addListener(&gestures);
-    startTimer(20);
+    startTimer(kTimerMs);
     snurk::factoryPresets();   // built here, at load, not when a menu first opens
     ports.setReady(true);
 }
@@ -310,27 +311,43 @@ void SnurkProcessor::timerTick()
 {
     applyPendingInput();
     updateClockPorts();
+    const int wanted = timerHasWork() ? kTimerMs : kIdleTimerMs;
+    if (getTimerInterval() != wanted)
+        startTimer(wanted);
+}
+
+bool SnurkProcessor::timerHasWork() const
+{
+    const auto row = [this](int r) { return snurk::truncated(rawValues[size_t(snurk::deepParam(r))]->load()) > 0; };
+    if (sharedState.learnTarget.load() >= 0 || row(snurk::deep::record) || row(snurk::deep::clockIn)
+        || row(snurk::deep::clockOut) || ports.hasInput() || ports.hasOutput())
+        return true;
+    for (const auto& target : sharedState.ccMap)
+        if (target.load(std::memory_order_relaxed) >= 0)
+            return true;
+    return false;
 }
 
 void SnurkProcessor::updateClockPorts()
 {
-    constexpr int kRetryTicks = 100;   // 2 s of 20 ms ticks
-    auto follow = [](bool wanted, bool open, int& retry, auto openDevice, auto closeDevice) {
+    constexpr int kRetryMs = 2000;
+    const int elapsed = std::max(getTimerInterval(), 1);
+    auto follow = [elapsed](bool wanted, bool open, int& retry, auto openDevice, auto closeDevice) {
         if (!wanted) {
             retry = 0;
             if (open)
                 closeDevice();
             return;
         }
-        if (open || --retry > 0)
+        if (open || (retry -= elapsed) > 0)
             return;
         if (!openDevice())
-            retry = kRetryTicks;
+            retry = kRetryMs;
     };
     const auto row = [this](int r) { return snurk::truncated(rawValues[size_t(snurk::deepParam(r))]->load()) > 0; };
-    follow(row(snurk::deep::clockIn), ports.hasInput(), inputRetryTicks, [this] { return ports.openDefaultInput(); },
+    follow(row(snurk::deep::clockIn), ports.hasInput(), inputRetryMs, [this] { return ports.openDefaultInput(); },
            [this] { ports.closeInput(); });
-    follow(row(snurk::deep::clockOut), ports.hasOutput(), outputRetryTicks, [this] { return ports.openDefaultOutput(); },
+    follow(row(snurk::deep::clockOut), ports.hasOutput(), outputRetryMs, [this] { return ports.openDefaultOutput(); },
            [this] { ports.closeOutput(); });
 }
 
@@ -431,6 +448,9 @@ void SnurkProcessor::randomisePattern(int row, uint32_t seed)
 void SnurkProcessor::learnParameter(int hostIndex)
 {
     snurk::armLearn(sharedState, hostIndex);
+    // the controller that arrives next is applied at the timer's full rate
+    if (getTimerInterval() != kTimerMs)
+        startTimer(kTimerMs);
 }
 
 void SnurkProcessor::clearLearnedParameter(int hostIndex)

@@ -69,9 +69,15 @@ public:
     juce::File exportClip();
 
     // What the 20 ms timer does: learned controller values and recorded notes,
-    // then the clock ports.
+    // then the clock ports. While none of that can have anything to do (no
+    // controller learned or being learned, no recording, the clock rows off
+    // and no port open) the timer only looks every 200 ms whether that is
+    // still so: an idle instrument does not wake the host's interface thread
+    // fifty times a second.
     void timerTick();
     void applyPendingInput();
+    static constexpr int kTimerMs = 20, kIdleTimerMs = 200;
+    int timerIntervalMs() const { return getTimerInterval(); }
 
     // Restores a state as setStateInformation does, without forgetting the
     // edit history: a bank entry the user loads is an edit of its own.
@@ -102,6 +108,9 @@ private:
     // closes them when switched off; a device that is missing is looked for
     // again every two seconds, not on every tick.
     void updateClockPorts();
+    // whether the timer has anything it may have to do at its full rate
+    bool timerHasWork() const;
+    int inputRetryMs = 0, outputRetryMs = 0;
 
     // Moves the parameter generation on after every parameter change. A
     // processor listener hears of a change after the parameters' own
@@ -149,7 +158,6 @@ private:
     snurk::SharedState sharedState;
     ParameterWatch parameterWatch { sharedState };
     SnurkPorts ports { sharedState.ports };
-    int inputRetryTicks = 0, outputRetryTicks = 0;
     snurk::RawParameters rawValues {};
     snurk::BlockLoop loop;
     juce::MidiBuffer spareMidiBuffer;

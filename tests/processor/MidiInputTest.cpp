@@ -3,6 +3,7 @@
 
 #include "host/HostFixture.h"
 
+#include "engine/DeepTable.h"
 #include "processor/ParameterCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,48 @@ TEST(MidiInput, RecordIntoRowsAAndB)
     host.runBlock(512, notes({ { 0, 60 } }));
     host.processor().applyPendingInput();
     EXPECT_FLOAT_EQ(host.get("b5"), 0.6f);                     // the counter goes on: step 5
+}
+
+// The timer runs at its full 20 ms while anything can reach it: a learned or
+// armed controller, recording, the clock rows; otherwise it only looks every
+// 200 ms. A controller value that arrives then is still applied.
+TEST(MidiInput, TheTimerSlowsDownOnlyWhileNothingCanReachIt)
+{
+    HostFixture host;
+    auto& p = host.processor();
+    const auto afterATick = [&p] {
+        p.timerTick();
+        return p.timerIntervalMs();
+    };
+    EXPECT_EQ(afterATick(), SnurkProcessor::kIdleTimerMs) << "fresh";
+
+    p.learnParameter(pSpeed);
+    EXPECT_EQ(p.timerIntervalMs(), SnurkProcessor::kTimerMs) << "arming speeds it up at once";
+    EXPECT_EQ(afterATick(), SnurkProcessor::kTimerMs) << "armed";
+    juce::MidiBuffer cc;
+    cc.addEvent(juce::MidiMessage::controllerEvent(1, 21, 0), 0);
+    host.runBlock(512, cc);
+    EXPECT_EQ(afterATick(), SnurkProcessor::kTimerMs) << "learned";
+
+    p.clearLearnedParameter(pSpeed);
+    EXPECT_EQ(afterATick(), SnurkProcessor::kIdleTimerMs) << "cleared";
+    for (const int row : { deep::record, deep::clockOut }) {
+        host.set(("sn2_" + std::to_string(row)).c_str(), 1.0f);
+        EXPECT_EQ(afterATick(), SnurkProcessor::kTimerMs) << "row on" << row;
+        host.set(("sn2_" + std::to_string(row)).c_str(), 0.0f);
+        EXPECT_EQ(afterATick(), SnurkProcessor::kIdleTimerMs) << "row off" << row;
+    }
+
+    // learned again (as a restored state brings it), the value of a
+    // controller that arrives during a slow period is applied at the next look
+    p.learnParameter(pDuty);
+    cc.clear();
+    cc.addEvent(juce::MidiMessage::controllerEvent(1, 22, 0), 0);
+    host.runBlock(512, cc);
+    p.timerTick();
+    cc.clear();
+    cc.addEvent(juce::MidiMessage::controllerEvent(1, 22, 127), 0);
+    host.runBlock(512, cc);
+    p.timerTick();
+    EXPECT_FLOAT_EQ(host.get("duty"), 1.0f);
 }
