@@ -3,6 +3,7 @@
 #include "deep/PageLayouts.h"
 #include "editor/Drawing.h"
 #include "editor/Palette.h"
+#include "editor/PresetMenu.h"
 #include "processor/RandomPattern.h"
 #include "editor/Sprak.h"
 #include "editor/ValueTexts.h"
@@ -371,18 +372,7 @@ void SnurkPanel::fillPresetBox()
 {
     // one sub-menu per run of presets of one category: "001  Dimbig grusan", id = index + 1
     presetBox->clear(juce::dontSendNotification);
-    auto& root = *presetBox->getRootMenu();
-    const auto& presets = snurk::factoryPresets();
-    for (size_t first = 0; first < presets.size();) {
-        juce::PopupMenu category;
-        size_t i = first;
-        for (; i < presets.size() && std::strcmp(presets[i].category, presets[first].category) == 0; ++i) {
-            const int id = int(i) + 1;
-            category.addItem(id, juce::String(id).paddedLeft('0', 3) + "  " + text(presets[i].name.c_str()));
-        }
-        root.addSubMenu(text(presets[first].category), category);
-        first = i;
-    }
+    snurk::addPresetMenus(*presetBox->getRootMenu());
     followPresetBox();
 }
 

@@ -7,6 +7,7 @@ set(SNURK_EDITOR_SOURCES
   editor/Knapp.cpp
   editor/Knob.cpp
   editor/PanelPoll.cpp
+  editor/PresetMenu.cpp
   editor/SnurkEditor.cpp
   editor/SnurkPanel.cpp
   editor/Sprak.cpp
