@@ -6,6 +6,8 @@
 #include "engine/DeepTable.h"
 #include "processor/SnurkProcessor.h"
 
+#include <limits>
+
 using namespace snurk::deepview;
 
 namespace {
@@ -20,6 +22,9 @@ const juce::Colour kKnobColour(0xFFEBB765);
 const juce::Colour kThemes[] = { juce::Colour(0xFF35383A), juce::Colour(0xFF514739), juce::Colour(0xFF203043) };
 
 juce::String deepId(int row) { return "sn2_" + juce::String(row); }
+
+// never what a page shows: the status line is written at the next look
+constexpr std::array<int, 4> kNoStatus { std::numeric_limits<int>::min(), 0, 0, 0 };
 
 } // namespace
 
@@ -51,6 +56,8 @@ void DeepPanel::clearPage()
     // the attachments point at the components: they go first
     bankPage.reset();
     statusLine = nullptr;
+    learnParameters = nullptr;
+    learnButton = nullptr;
     sliderAttachments.clear();
     comboAttachments.clear();
     buttonAttachments.clear();
@@ -89,20 +96,19 @@ void DeepPanel::showPage(int newPage)
     case memory: buildMemoryTools(); break;
     case midi: buildMidiTools(); break;
     case nav: buildNavTools(); break;
-    case bank: bankPage = std::make_unique<BankPage>(*this, processor); break;
+    case bank: bankPage = std::make_unique<BankPage>(*this, processor, bankInput); break;
     default: break;
     }
 
     cables.update(moduleOuts());
-    if (statusLine != nullptr)
-        statusLine->setText(statusText(), juce::dontSendNotification);
+    shownStatus = kNoStatus;
+    followProcessor();
     repaint();
 }
 
 void DeepPanel::tick()
 {
-    if (statusLine != nullptr)
-        statusLine->setText(statusText(), juce::dontSendNotification);
+    followProcessor();
     if ((page == patch && cables.update(moduleOuts())) || cablesMoved) {
         cablesMoved = false;
         repaint();
@@ -112,10 +118,9 @@ void DeepPanel::tick()
 void DeepPanel::paint(juce::Graphics& g)
 {
     // up to date also in the first frame of a window shown again, when no
-    // tick ran for a while: the status line paints after this, and cables
+    // tick ran for a while: the page's controls paint after this, and cables
     // that moved are repainted whole at the next tick
-    if (statusLine != nullptr)
-        statusLine->setText(statusText(), juce::dontSendNotification);
+    followProcessor();
     if (page == patch && cables.update(moduleOuts()))
         cablesMoved = true;
     g.fillAll(kBackground);
@@ -154,7 +159,11 @@ juce::ComboBox& DeepPanel::addComboBox(juce::Rectangle<int> cell)
 
 juce::TextEditor& DeepPanel::addTextEditor(juce::Rectangle<int> cell)
 {
-    return place(std::make_unique<juce::TextEditor>(), cell.reduced(kInset));
+    auto& field = place(std::make_unique<juce::TextEditor>(), cell.reduced(kInset));
+    // one line, in the middle of the field's height (the hint text as well)
+    field.setJustification(juce::Justification::centredLeft);
+    field.setIndents(field.getLeftIndent(), 0);
+    return field;
 }
 
 juce::Label& DeepPanel::addStatusLine(juce::Rectangle<int> cell)
@@ -210,6 +219,30 @@ void DeepPanel::addDeepRow(int row, juce::Rectangle<int> cell, const juce::Strin
         slider.setComponentID(id);
         if (bound)
             sliderAttachments.push_back(std::make_unique<Apvts::SliderAttachment>(apvts, id, slider));
+        giveValueWords(slider, row);
+    }
+}
+
+void DeepPanel::giveValueWords(juce::Slider& slider, int row)
+{
+    for (const auto& word : kValueWords) {
+        if (row < word.firstRow || row >= word.firstRow + word.rows)
+            continue;
+        // after the attachment, which installs the parameter's own texts
+        const int value = word.value;
+        const auto text = shown(word.words);
+        const auto english = juce::String::fromUTF8(word.words.english);
+        const auto swedish = juce::String::fromUTF8(word.words.swedish);
+        slider.textFromValueFunction = [value, text](double v) {
+            const int whole = juce::roundToInt(v);
+            return whole == value ? text : juce::String(whole);
+        };
+        slider.valueFromTextFunction = [value, english, swedish](const juce::String& typed) {
+            const auto t = typed.trim();
+            return (t.equalsIgnoreCase(english) || t.equalsIgnoreCase(swedish)) ? double(value) : double(t.getIntValue());
+        };
+        slider.updateText();
+        return;
     }
 }
 
@@ -239,12 +272,15 @@ void DeepPanel::buildMidiTools()
         if (name.isNotEmpty())
             parameters.addItem(name, parameter->getParameterIndex() + 1);
     }
-    // nothing chosen: id 0, so the learn target is -1
-    addButton({ 500, 575, 140, 48 }, shown(kLearn), [this, &parameters] {
-        processor.learnParameter(parameters.getSelectedId() - 1);
-    }).setComponentID("learn");
+    parameters.setSelectedId(learnChoice, juce::dontSendNotification);
+    parameters.onChange = [this, &parameters] { learnChoice = parameters.getSelectedId(); };
+    learnParameters = &parameters;
+
+    learnButton = &addButton({ 500, 575, 140, 48 }, shown(kLearn), [this] { pressLearn(); });
+    learnButton->setComponentID("learn");
     addButton({ 650, 575, 140, 48 }, shown(kClear), [this, &parameters] {
         processor.clearLearnedParameter(parameters.getSelectedId() - 1);
+        followProcessor();
     }).setComponentID("clear");
 
     auto& drag = place(std::make_unique<Drag>(shown(kDragMidi)), { 829, 579, 372, 40 });
@@ -266,13 +302,70 @@ void DeepPanel::buildNavTools()
     addLabel({ 50, 575, 1190, 46 }, shown(kNavHint)).setComponentID("navHint");
 }
 
+void DeepPanel::pressLearn()
+{
+    // nothing chosen: id 0, so the learn target is -1; pressed again while
+    // armed for the chosen parameter, LEARN disarms
+    const int chosen = learnParameters->getSelectedId() - 1;
+    const int armed = processor.shared().learnTarget.load();
+    processor.learnParameter(armed >= 0 && armed == chosen ? -1 : chosen);
+    followProcessor();
+}
+
 // ---- what the panel reads -------------------------------------------------------
 
-juce::String DeepPanel::statusText() const
+void DeepPanel::followProcessor()
+{
+    if (statusLine != nullptr) {
+        const auto inputs = statusInputs();
+        if (inputs != shownStatus) {
+            shownStatus = inputs;
+            statusLine->setText(statusText(inputs), juce::dontSendNotification);
+        }
+    }
+    if (learnButton != nullptr)
+        learnButton->setToggleState(processor.shared().learnTarget.load() >= 0, juce::dontSendNotification);
+    if (bankPage != nullptr)
+        bankPage->followPreset();
+}
+
+DeepPanel::StatusInputs DeepPanel::statusInputs() const
 {
     const auto& shared = processor.shared();
-    return "LIVE  " + juce::String(shared.publishedSlot.load()) + "     /     CC  "
-           + juce::String(shared.lastLearnedCc.load());
+    const int cc = shared.lastLearnedCc.load();
+    if (page != midi)
+        return { shared.publishedSlot.load(), cc, 0, 0 };
+
+    // the MIDI page: armed for a parameter, or the last controller learned
+    // and what it drives, or how many controllers drive something
+    const int target = shared.learnTarget.load();
+    const int learned = cc >= 0 && cc < int(shared.ccMap.size()) ? shared.ccMap[size_t(cc)].load() : -1;
+    int mapped = 0;
+    if (target < 0 && learned < 0)
+        for (const auto& entry : shared.ccMap)
+            mapped += entry.load() >= 0 ? 1 : 0;
+    return { target, learned >= 0 ? cc : -1, learned, mapped };
+}
+
+juce::String DeepPanel::statusText(const StatusInputs& inputs) const
+{
+    if (page != midi)
+        return "LIVE  " + juce::String(inputs[0]) + "     /     CC  " + juce::String(inputs[1]);
+
+    const auto [target, cc, learned, mapped] = inputs;
+    if (target >= 0)
+        return shown(kLearning).replace("%p", parameterName(target));
+    if (learned >= 0)
+        return shown(kLastLearned).replace("%c", juce::String(cc)).replace("%p", parameterName(learned));
+    if (mapped > 0)
+        return shown(kControllersLearned).replace("%n", juce::String(mapped));
+    return shown(kNothingLearned);
+}
+
+juce::String DeepPanel::parameterName(int index) const
+{
+    const auto& parameters = processor.getParameters();
+    return index >= 0 && index < parameters.size() ? parameters[index]->getName(80) : juce::String();
 }
 
 PatchCables::Outs DeepPanel::moduleOuts() const

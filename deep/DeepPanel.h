@@ -7,6 +7,7 @@
 // page's attachments, then its components, and builds the new ones from the
 // page layout table. Message thread only.
 
+#include "deep/BankPage.h"
 #include "deep/PatchCables.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -19,10 +20,6 @@
 #include <vector>
 
 class SnurkProcessor;
-
-namespace snurk::deepview {
-class BankPage;
-}
 
 class DeepPanel : public juce::Component {
 public:
@@ -59,8 +56,10 @@ public:
     // applies its own language.
     void applyLanguage();
     // The main panel's timer, while the deep view is visible and the window
-    // shown: the status line, and on the PATCH page the cables when a
-    // module's Out changed (also when its paint found them changed first).
+    // shown: what the page shows of the processor (the status line, LEARN
+    // lit while armed, the bank page's current preset), and on the PATCH
+    // page the cables when a module's Out changed (also when its paint found
+    // them changed first). Each repaints only when what it shows changed.
     void tick();
 
     void paint(juce::Graphics&) override;
@@ -107,7 +106,16 @@ private:
     juce::Label& addStatusLine(juce::Rectangle<int> cell);
     void adopt(std::unique_ptr<juce::Component> component);
     void bindButton(juce::Button& button, const juce::String& parameterId);
-    juce::String statusText() const;
+    void giveValueWords(juce::Slider& slider, int row);
+    void followProcessor();
+    void pressLearn();
+
+    // What the status line is made from; it is written again only when
+    // these change.
+    using StatusInputs = std::array<int, 4>;
+    StatusInputs statusInputs() const;
+    juce::String statusText(const StatusInputs& inputs) const;
+    juce::String parameterName(int index) const;
     snurk::deepview::PatchCables::Outs moduleOuts() const;
     juce::Colour themeColour() const;
 
@@ -123,6 +131,13 @@ private:
     std::vector<std::unique_ptr<Apvts::ButtonAttachment>> buttonAttachments;
     std::unique_ptr<snurk::deepview::BankPage> bankPage;
     juce::Label* statusLine = nullptr;
+    StatusInputs shownStatus {};
+    juce::ComboBox* learnParameters = nullptr;   // the MIDI page's
+    juce::Button* learnButton = nullptr;
+
+    // what the user typed and chose, kept while pages are rebuilt
+    snurk::deepview::BankPageInput bankInput;
+    int learnChoice = 0;   // the MIDI page's parameter, as its item id
 
     // the rows the panel itself reads: the modules' Out rows and the theme
     std::array<std::atomic<float>*, snurk::deepview::kCableModules> outValues {};

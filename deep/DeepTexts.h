@@ -4,6 +4,7 @@
 // language is taken when a page is built.
 
 #include "editor/Sprak.h"
+#include "engine/DeepTable.h"
 
 #include <juce_core/juce_core.h>
 
@@ -33,6 +34,29 @@ inline constexpr Words kGridHint { "Grid requires SYNC + FOLLOW DAW", "Rutnät k
 inline constexpr Words kLearn { "LEARN", "LÄR" };
 inline constexpr Words kClear { "CLEAR", "RENSA" };
 inline constexpr Words kDragMidi { "Drag MIDI to DAW", "Dra MIDI till DAW" };
+
+// The MIDI page's learn status. %p stands for the parameter's host name, %c
+// for the controller number, %n for a count.
+inline constexpr Words kLearning { "Learning %p: move a controller…", "Lär in %p: rör en kontroll…" };
+inline constexpr Words kLastLearned { "Last learned: CC %c → %p", "Senast inlärd: CC %c → %p" };
+inline constexpr Words kControllersLearned { "Controllers learned: %n", "Inlärda kontroller: %n" };
+inline constexpr Words kNothingLearned { "No controller learned: choose a parameter, press LEARN, move a controller",
+                                         "Ingen kontroll inlärd: välj en parameter, tryck LÄR, rör en kontroll" };
+
+// Values of deep rows that mean something other than their number: shown as
+// the word, and the word (in either language) typed into the value box
+// sets the value.
+struct ValueWord {
+    int firstRow;
+    int rows;
+    int value;
+    Words words;
+};
+inline constexpr ValueWord kValueWords[] = {
+    { snurk::deep::outChannel, 4, 0, { "As panel", "Som panel" } },     // the panel's CHANNEL
+    { snurk::deep::stepChannel, 12, 0, { "As output", "Som utgång" } }, // the output's channel
+    { snurk::deep::extraCc, 4, -1, { "Off", "Av" } },                   // no extra controller
+};
 
 inline constexpr const char* kNavSwitch = "NAV  /  NAV1";
 inline constexpr Words kNavHint { "NAV1 has no project ID or key. Set the tonic under SCALE.",

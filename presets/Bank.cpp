@@ -6,13 +6,13 @@
 #include "presets/FactoryPresets.h"
 #include "presets/Platform.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace snurk {
 
 namespace {
 
-const char* const kEntryExtension = ".snurk";
 const char* const kFavouritesFileName = "favorites.txt";
 
 // What is left of a typed name as a file name: trimmed, without the
@@ -55,17 +55,27 @@ std::vector<BankEntry> listBank()
     if (!folder.isDirectory())
         return entries;
 
-    const auto files = folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kEntryExtension);
+    const auto files = folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kBankEntryExtension);
     for (int i = 0; i < files.size(); ++i) {
         // the name before ".snurk"; for ".snurk" itself that is nothing (JUCE
         // would call the whole of such a name the stem)
         const auto fileName = files.getReference(i).getFileName();
-        if (!fileName.endsWith(kEntryExtension) || files.getReference(i).isSymbolicLink())
+        if (!fileName.endsWith(kBankEntryExtension) || files.getReference(i).isSymbolicLink())
             continue;   // a link could lead out of the bank: not an entry
-        const auto name = fileName.dropLastCharacters(int(std::strlen(kEntryExtension)));
+        const auto name = fileName.dropLastCharacters(int(std::strlen(kBankEntryExtension)));
         if (name.isNotEmpty())
             entries.push_back({ i + 1, name });
     }
+    return entries;
+}
+
+std::vector<BankEntry> listBankByName()
+{
+    auto entries = listBank();
+    std::stable_sort(entries.begin(), entries.end(), [](const BankEntry& a, const BankEntry& b) {
+        const int natural = a.name.compareNatural(b.name, false);
+        return natural != 0 ? natural < 0 : a.name.compare(b.name) < 0;
+    });
     return entries;
 }
 
@@ -81,7 +91,7 @@ juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typ
     if (!folder.createDirectory().wasOk())
         return {};
 
-    const auto file = freeChildFile(folder, name, kEntryExtension);
+    const auto file = freeChildFile(folder, name, kBankEntryExtension);
     if (file == juce::File())
         return {};
 
@@ -96,7 +106,7 @@ bool loadBankEntry(SnurkProcessor& processor, const juce::String& displayName)
 {
     if (displayName.isEmpty())
         return false;
-    const auto file = fileInFolder(bankFolder(), displayName + kEntryExtension);
+    const auto file = fileInFolder(bankFolder(), displayName + kBankEntryExtension);
     if (file == juce::File() || file.isSymbolicLink() || !file.existsAsFile())
         return false;
     if (file.getSize() >= kBankEntryLoadLimit)

@@ -19,6 +19,9 @@ juce::File bankFolder();
 // Entries of 4,000,000 bytes or more are never loaded.
 constexpr int64_t kBankEntryLoadLimit = 4000000;
 
+// An entry's file is its display name with this extension.
+inline constexpr char kBankEntryExtension[] = ".snurk";
+
 struct BankEntry {
     int id;              // 1-based position in the folder listing
     juce::String name;   // the file name without ".snurk"
@@ -28,6 +31,11 @@ struct BankEntry {
 // them; a file whose display name would be empty is skipped, but keeps its
 // place in the numbering.
 std::vector<BankEntry> listBank();
+
+// The same entries with their ids, in the order a person looks names up:
+// ignoring case, numbers by their value ("Bas 2" before "Bas 10"); names
+// equal but for case in a fixed order.
+std::vector<BankEntry> listBankByName();
 
 // Writes the processor's state as a new entry named after `typedName` (made
 // a legal file name; " (2)", " (3)"... when taken). Returns the file name

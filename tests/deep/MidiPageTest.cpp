@@ -7,6 +7,7 @@
 #include "deep/PageLayouts.h"
 #include "processor/ParameterCatalogue.h"
 
+#include <stdexcept>
 #include <vector>
 
 using namespace snurk;
@@ -61,7 +62,7 @@ TEST_F(MidiPage, LearnBindsTheNextControllerAndClearUnbindsIt)
     click(get<juce::Button>("learn"));
     EXPECT_EQ(processor.shared().learnTarget.load(), target);
     panel.tick();
-    EXPECT_EQ(get<juce::Label>("status").getText(), status(0, -1));
+    EXPECT_EQ(get<juce::Label>("status").getText(), juce::String::fromUTF8("Lär in Max note % step 179: rör en kontroll…"));
 
     host.runBlock(512, controller(5, 20, 127));
     processor.applyPendingInput();
@@ -69,7 +70,7 @@ TEST_F(MidiPage, LearnBindsTheNextControllerAndClearUnbindsIt)
     EXPECT_EQ(host.get("sn2_179"), 100.0f);
     EXPECT_EQ(maxNote.getValue(), 100.0);
     panel.tick();
-    EXPECT_EQ(get<juce::Label>("status").getText(), status(0, 20));
+    EXPECT_EQ(get<juce::Label>("status").getText(), juce::String::fromUTF8("Senast inlärd: CC 20 → Max note % step 179"));
 
     host.runBlock(512, controller(1, 20, 0));   // any channel drives it
     processor.applyPendingInput();
@@ -90,6 +91,148 @@ TEST_F(MidiPage, LearnBindsTheNextControllerAndClearUnbindsIt)
     EXPECT_EQ(maxNote.getValue(), 0.0);
     for (const auto& entry : processor.shared().ccMap)
         EXPECT_EQ(entry.load(), -1);
+}
+
+// The texts of the MIDI page's status line, in one language.
+struct LearnTexts {
+    bool english;
+    const char* nothing;
+    const char* learning;   // SPEED
+    const char* learned;    // CC 74, SPEED
+    const char* counted;    // two controllers
+};
+
+const LearnTexts kLearnTexts[] = {
+    { false, "Ingen kontroll inlärd: välj en parameter, tryck LÄR, rör en kontroll", "Lär in SPEED: rör en kontroll…",
+      "Senast inlärd: CC 74 → SPEED", "Inlärda kontroller: 2" },
+    { true, "No controller learned: choose a parameter, press LEARN, move a controller",
+      "Learning SPEED: move a controller…", "Last learned: CC 74 → SPEED", "Controllers learned: 2" },
+};
+
+TEST_F(MidiPage, LearnIsLitWhileArmedAndTheStatusLineSaysWhatHappens)
+{
+    auto& shared = processor.shared();
+    for (const auto& texts : kLearnTexts) {
+        SCOPED_TRACE(texts.english ? "English" : "Swedish");
+        for (auto& entry : shared.ccMap)
+            entry.store(-1);
+        shared.lastLearnedCc.store(-1);
+        useLanguage(texts.english);
+        panel.showPage(deepview::midi);
+        auto& learn = get<juce::Button>("learn");
+        const auto statusLine = [&] {
+            panel.tick();
+            return get<juce::Label>("status").getText();
+        };
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.nothing));
+        EXPECT_FALSE(learn.getToggleState());
+
+        get<juce::ComboBox>("parameters").setSelectedId(pSpeed + 1, juce::sendNotificationSync);
+        click(learn);
+        EXPECT_TRUE(learn.getToggleState());   // lit at once
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.learning));
+        host.runBlock(512);                     // no controller yet: still armed
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.learning));
+        EXPECT_TRUE(learn.getToggleState());
+
+        host.runBlock(512, controller(3, 74, 100));
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.learned));
+        EXPECT_FALSE(learn.getToggleState());
+        EXPECT_EQ(shared.ccMap[74].load(), pSpeed);
+
+        click(learn);   // pressed again while armed: disarmed
+        EXPECT_TRUE(learn.getToggleState());
+        click(learn);
+        EXPECT_FALSE(learn.getToggleState());
+        EXPECT_EQ(shared.learnTarget.load(), -1);
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.learned));
+
+        click(learn);
+        click(get<juce::Button>("clear"));   // unlit, and SPEED's controller gone
+        EXPECT_FALSE(learn.getToggleState());
+        EXPECT_EQ(shared.ccMap[74].load(), -1);
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.nothing));
+
+        shared.ccMap[9].store(pSpeed);   // as a loaded state brings them
+        shared.ccMap[10].store(deepParam(0));
+        EXPECT_EQ(statusLine(), juce::String::fromUTF8(texts.counted));
+    }
+}
+
+TEST_F(MidiPage, TheChosenParameterAndTheLitLearnSurviveALanguageSwitch)
+{
+    panel.showPage(deepview::midi);
+    get<juce::ComboBox>("parameters").setSelectedId(deepParam(179) + 1, juce::sendNotificationSync);
+    click(get<juce::Button>("learn"));
+    for (const bool english : { true, false }) {
+        useLanguage(english);
+        panel.applyLanguage();
+        EXPECT_EQ(get<juce::Button>("learn").getButtonText(), english ? "LEARN" : juce::String::fromUTF8("LÄR"));
+        EXPECT_EQ(get<juce::ComboBox>("parameters").getSelectedId(), deepParam(179) + 1);
+        EXPECT_TRUE(get<juce::Button>("learn").getToggleState());
+    }
+    panel.showPage(deepview::steps);
+    panel.showPage(deepview::midi);
+    EXPECT_EQ(get<juce::ComboBox>("parameters").getSelectedId(), deepParam(179) + 1);
+}
+
+// The text a slider's value box shows.
+juce::Label& valueBox(juce::Slider& slider)
+{
+    for (auto* child : slider.getChildren())
+        if (auto* label = dynamic_cast<juce::Label*>(child))
+            return *label;
+    throw std::runtime_error("a slider without a value box");
+}
+
+TEST_F(MidiPage, ChannelZeroAndExtraCcMinusOneReadAsWhatTheyMean)
+{
+    struct Case {
+        int page;
+        int row;
+        int value;
+        const char* swedish;
+        const char* english;
+    };
+    const Case cases[] = {
+        { deepview::midi, 118, 0, "Som panel", "As panel" },     // output A: the panel's CHANNEL
+        { deepview::midi, 121, 0, "Som panel", "As panel" },
+        { deepview::midi, 119, 5, "5", "5" },
+        { deepview::midi, 122, -1, "Av", "Off" },               // no extra controller
+        { deepview::midi, 125, -1, "Av", "Off" },
+        { deepview::midi, 123, 0, "0", "0" },
+        { deepview::midi, 124, 74, "74", "74" },
+        { deepview::steps, 82, 0, "Som utgång", "As output" },  // a step: its output's channel
+        { deepview::steps, 93, 16, "16", "16" },
+        { deepview::midi, 130, 0, "0", "0" },                   // NRPN 0 is a number
+    };
+    for (const auto& c : cases) {
+        const auto id = "sn2_" + juce::String(c.row);
+        SCOPED_TRACE(id.toStdString() + " = " + std::to_string(c.value));
+        host.set(id.toRawUTF8(), float(c.value));
+        for (const bool english : { false, true }) {
+            useLanguage(english);
+            panel.showPage(c.page);
+            EXPECT_EQ(valueBox(get<juce::Slider>(id)).getText(), juce::String::fromUTF8(english ? c.english : c.swedish));
+        }
+    }
+
+    // the words typed into the value box, in either language and case, set the value
+    struct Typed {
+        int row;
+        const char* text;
+        float value;
+    };
+    const Typed typed[] = { { 118, "som panel", 0 }, { 118, "AS PANEL", 0 }, { 118, "7", 7 },
+                            { 122, "off", -1 },      { 122, "Av", -1 },      { 122, "64", 64 } };
+    panel.showPage(deepview::midi);
+    for (const auto& t : typed) {
+        SCOPED_TRACE(t.text);
+        const auto id = "sn2_" + juce::String(t.row);
+        host.set(id.toRawUTF8(), 3.0f);
+        valueBox(get<juce::Slider>(id)).setText(juce::String::fromUTF8(t.text), juce::sendNotificationSync);
+        EXPECT_EQ(host.get(id.toRawUTF8()), t.value);
+    }
 }
 
 TEST_F(MemoryPage, SlotButtonsStoreAndRecallAndTheStatusShowsTheLiveSlot)
