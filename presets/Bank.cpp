@@ -69,12 +69,63 @@ std::vector<BankEntry> listBank()
     return entries;
 }
 
+namespace {
+
+// Where a character sorts, whatever the process's locale: spaces and signs
+// first, then digits and letters, case ignored, the Swedish letters after z
+// in their alphabet's order (å, ä, ö), other letters by their code.
+uint32_t sortRank(juce::juce_wchar c)
+{
+    constexpr uint32_t letters = 1u << 24;
+    if (c >= 'a' && c <= 'z')
+        c -= 'a' - 'A';
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z'))
+        return letters | uint32_t(c);
+    switch (c) {
+    case 0xe5: case 0xc5: return letters | ('Z' + 1);   // å
+    case 0xe4: case 0xc4: return letters | ('Z' + 2);   // ä
+    case 0xf6: case 0xd6: return letters | ('Z' + 3);   // ö
+    default: break;
+    }
+    return c < 0x80 ? uint32_t(c) : letters | uint32_t(c);
+}
+
+// Bank names in the order a person looks them up: by the ranks above, and
+// runs of digits by their value ("Bas 2" before "Bas 10").
+int compareNames(const juce::String& first, const juce::String& second)
+{
+    auto a = first.getCharPointer(), b = second.getCharPointer();
+    for (;;) {
+        if (a.isEmpty() || b.isEmpty())
+            return a.isEmpty() == b.isEmpty() ? 0 : (a.isEmpty() ? -1 : 1);
+        if (a.isDigit() && b.isDigit()) {
+            while (*a == '0') ++a;
+            while (*b == '0') ++b;
+            auto endA = a, endB = b;
+            while (endA.isDigit()) ++endA;
+            while (endB.isDigit()) ++endB;
+            const auto lengthA = endA - a, lengthB = endB - b;
+            if (lengthA != lengthB)
+                return lengthA < lengthB ? -1 : 1;
+            for (; a != endA; ++a, ++b)
+                if (*a != *b)
+                    return *a < *b ? -1 : 1;
+            continue;
+        }
+        const uint32_t x = sortRank(a.getAndAdvance()), y = sortRank(b.getAndAdvance());
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+}
+
+} // namespace
+
 std::vector<BankEntry> listBankByName()
 {
     auto entries = listBank();
     std::stable_sort(entries.begin(), entries.end(), [](const BankEntry& a, const BankEntry& b) {
-        const int natural = a.name.compareNatural(b.name, false);
-        return natural != 0 ? natural < 0 : a.name.compare(b.name) < 0;
+        const int byName = compareNames(a.name, b.name);
+        return byName != 0 ? byName < 0 : a.name.compare(b.name) < 0;
     });
     return entries;
 }

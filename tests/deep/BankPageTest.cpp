@@ -363,9 +363,12 @@ TEST_F(BankPage, WhatWasTypedAndChosenSurvivesALanguageSwitchAndBankPressedAgain
 
 TEST_F(BankPage, TheBankListIsSortedByNameAndLoadsTheChosenEntry)
 {
-    // names in the order a person looks them up: case ignored, numbers by value
-    const char* const sorted[] = { "a 2", "A 10", "b", "Bas 2", "bas 3", "Bas 10", "Bas 10 b" };
-    const char* const written[] = { "Bas 10", "b", "bas 3", "A 10", "Bas 10 b", "a 2", "Bas 2" };
+    // names in the order a person looks them up: case ignored, numbers by
+    // value, Swedish letters after z as the alphabet has them (å, ä, ö)
+    const char* const sorted[] = { "a 2", "A 10", "b", "Bas 2", "bas 3", "Bas 10", "Bas 10 b", "zon",
+                                   "\xc3\xa5ska", "\xc3\x84ng", "\xc3\xb6 2" };
+    const char* const written[] = { "\xc3\xb6 2", "Bas 10", "b", "\xc3\x84ng", "bas 3", "A 10", "Bas 10 b", "zon",
+                                    "a 2", "\xc3\xa5ska", "Bas 2" };
     ASSERT_TRUE(bankFolder().createDirectory().wasOk());
     HostFixture source;
     std::map<juce::String, juce::MemoryBlock> states;
@@ -374,11 +377,14 @@ TEST_F(BankPage, TheBankListIsSortedByNameAndLoadsTheChosenEntry)
         source.processor().applyFactoryPreset(preset++);
         juce::MemoryBlock bytes;
         source.processor().getStateInformation(bytes);
-        ASSERT_TRUE(bankFolder().getChildFile(juce::String(name) + ".snurk").replaceWithData(bytes.getData(), bytes.getSize()));
-        states[name] = bytes;
+        ASSERT_TRUE(bankFolder().getChildFile(juce::String::fromUTF8(name) + ".snurk").replaceWithData(bytes.getData(), bytes.getSize()));
+        states[juce::String::fromUTF8(name)] = bytes;
     }
     panel.showPage(deepview::bank);
-    EXPECT_EQ(itemsOf("bankList"), juce::StringArray(sorted, int(std::size(sorted))));
+    juce::StringArray expected;
+    for (const auto* name : sorted)
+        expected.add(juce::String::fromUTF8(name));
+    EXPECT_EQ(itemsOf("bankList").joinIntoString(" / "), expected.joinIntoString(" / "));
 
     auto& list = get<juce::ComboBox>("bankList");
     ASSERT_EQ(list.getNumItems(), int(std::size(sorted)));
@@ -386,7 +392,7 @@ TEST_F(BankPage, TheBankListIsSortedByNameAndLoadsTheChosenEntry)
         SCOPED_TRACE(sorted[i]);
         list.setSelectedItemIndex(i, juce::sendNotificationSync);
         click(get<juce::Button>("load"));
-        EXPECT_EQ(state(), states[sorted[i]]);
+        EXPECT_EQ(state(), states[juce::String::fromUTF8(sorted[i])]);
     }
 }
 
