@@ -42,7 +42,9 @@ SnurkEditor::SnurkEditor(SnurkProcessor& p) : juce::AudioProcessorEditor(p), pro
     constructed = true;
 }
 
-SnurkEditor::~SnurkEditor() = default;
+// A control's attachment ends its gesture only when the drag ends; a window
+// closed in the middle of one leaves it to the processor.
+SnurkEditor::~SnurkEditor() { processor.endOpenGestures(); }
 
 float SnurkEditor::plateScale(int width, int height)
 {
@@ -135,11 +137,12 @@ void SnurkEditor::tellHostTheSmallestSize()
 {
 #if JUCE_LINUX || JUCE_BSD
     // the window JUCE's LV2 wrapper puts on the host's: the editor's parent
+    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)
+        return;
     auto* window = getParentComponent();
     auto* peer = getPeer();
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2 || window == nullptr || peer == nullptr
-        || &peer->getComponent() != window || display == nullptr)
+    if (window == nullptr || peer == nullptr || &peer->getComponent() != window || display == nullptr)
         return;
     const auto smallest = window->getLocalArea(this, juce::Rectangle<int>(hostLimits.getMinimumWidth(),
                                                                           hostLimits.getMinimumHeight()).toFloat())

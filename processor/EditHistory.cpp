@@ -2,11 +2,12 @@
 
 namespace snurk {
 
-EditStep EditStep::between(const InstrumentPicture& before, const InstrumentPicture& after)
+EditStep EditStep::between(const InstrumentPicture& before, const InstrumentPicture& after,
+                           const std::array<bool, kNumParams>* wrote)
 {
     EditStep step;
     for (int i = 0; i < kNumParams; ++i)
-        if (before.values[size_t(i)] != after.values[size_t(i)])
+        if (before.values[size_t(i)] != after.values[size_t(i)] && (wrote == nullptr || (*wrote)[size_t(i)]))
             step.values.push_back({ i, before.values[size_t(i)], after.values[size_t(i)] });
     for (int s = 0; s < kMemorySlots; ++s) {
         const int lengthBefore = before.lengths[size_t(s)], lengthAfter = after.lengths[size_t(s)];
@@ -19,11 +20,9 @@ EditStep EditStep::between(const InstrumentPicture& before, const InstrumentPict
         step.presetBefore = before.presetIndex;
         step.presetAfter = after.presetIndex;
     }
-    if (before.ccMap != after.ccMap) {
-        step.ccMapChanged = true;
-        step.ccMapBefore = before.ccMap;
-        step.ccMapAfter = after.ccMap;
-    }
+    for (int c = 0; c < int(before.ccMap.size()); ++c)
+        if (before.ccMap[size_t(c)] != after.ccMap[size_t(c)])
+            step.controllers.push_back({ c, before.ccMap[size_t(c)], after.ccMap[size_t(c)] });
     return step;
 }
 
@@ -31,19 +30,26 @@ void EditHistory::begin()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (depth++ == 0) {
-        dropped = false;
+        written.fill(false);
         target.capture(opening);
     }
+}
+
+void EditHistory::wrote(int index)
+{
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    if (depth > 0 && index >= 0 && index < kNumParams)
+        written[size_t(index)] = true;
 }
 
 void EditHistory::end()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    if (depth == 0 || --depth > 0 || dropped)
+    if (depth == 0 || --depth > 0)
         return;
     InstrumentPicture closing;
     target.capture(closing);
-    EditStep step = EditStep::between(opening, closing);
+    EditStep step = EditStep::between(opening, closing, &written);
     if (step.empty())
         return;
     done.push_back(std::move(step));
@@ -85,8 +91,8 @@ bool EditHistory::move(std::deque<EditStep>& from, std::deque<EditStep>& to, boo
 void EditHistory::clear()
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
-    if (depth > 0)
-        dropped = true;
+    // the edit under way is dropped: its end then closes nothing
+    depth = 0;
     if (!done.empty() || !undone.empty())
         ++changes;
     done.clear();

@@ -41,15 +41,21 @@ struct EditStep {
         SlotValues before, after;
         int lengthBefore, lengthAfter;
     };
+    struct Controller {
+        int cc;
+        int before, after;   // host index of the parameter it moves, -1 for none
+    };
     std::vector<Value> values;
     std::vector<Slot> slots;
+    std::vector<Controller> controllers;
     bool presetChanged = false;
     int presetBefore = -1, presetAfter = -1;
-    bool ccMapChanged = false;
-    std::array<int, 128> ccMapBefore {}, ccMapAfter {};
 
-    bool empty() const { return values.empty() && slots.empty() && !presetChanged && !ccMapChanged; }
-    static EditStep between(const InstrumentPicture& before, const InstrumentPicture& after);
+    bool empty() const { return values.empty() && slots.empty() && controllers.empty() && !presetChanged; }
+    // Everything that differs; of the parameters only those `wrote` marks
+    // (all of them when it is null).
+    static EditStep between(const InstrumentPicture& before, const InstrumentPicture& after,
+                            const std::array<bool, kNumParams>* wrote = nullptr);
 };
 
 // Where the history reads the instrument and writes a step back.
@@ -70,6 +76,10 @@ public:
     // An edit begins and ends; edits begun inside another belong to it.
     void begin();
     void end();
+    // The edit under way wrote this parameter. Of the parameters, a step
+    // holds only those its edit wrote: a value the host automated meanwhile
+    // is not taken back with it.
+    void wrote(int index);
 
     // Brackets one edit for as long as it lives.
     class Scope {
@@ -89,7 +99,7 @@ public:
     bool undo();
     bool redo();
     // Forgets every step (a host restore or a program the host chose); an
-    // edit under way is dropped too.
+    // edit under way is dropped too, and the next begin starts afresh.
     void clear();
 
     size_t undoSteps() const;
@@ -104,8 +114,8 @@ private:
     mutable std::recursive_mutex lock;
     std::deque<EditStep> done, undone;
     int depth = 0;
-    bool dropped = false;   // cleared while an edit was under way
     InstrumentPicture opening;
+    std::array<bool, kNumParams> written {};
     uint32_t changes = 0;
 };
 

@@ -70,17 +70,25 @@ struct SharedState {
     // restore a state on its own thread while the panel stores a slot). The
     // audio thread never takes this lock; it only reads the counters.
     std::recursive_mutex writers;
+    int bulkDepth = 0;   // bulk writes under way on the thread holding `writers`
 
     // One bulk write of parameters: the block loop drops any block that
-    // overlaps it.
+    // overlaps it. A bulk write inside another (a bank entry restored as one
+    // edit, say) belongs to the outer one: the count stays odd until it ends.
     struct BulkWrite {
         explicit BulkWrite(SharedState& s) : shared(s), turn(s.writers)
         {
+            if (shared.bulkDepth++ > 0)
+                return;
             shared.presetChangeCounter.fetch_add(1, std::memory_order_relaxed);
             // the odd count is seen before any value written after it
             std::atomic_thread_fence(std::memory_order_release);
         }
-        ~BulkWrite() { shared.presetChangeCounter.fetch_add(1, std::memory_order_release); }
+        ~BulkWrite()
+        {
+            if (--shared.bulkDepth == 0)
+                shared.presetChangeCounter.fetch_add(1, std::memory_order_release);
+        }
         BulkWrite(const BulkWrite&) = delete;
         BulkWrite& operator=(const BulkWrite&) = delete;
         SharedState& shared;

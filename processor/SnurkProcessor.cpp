@@ -150,7 +150,7 @@ int SnurkProcessor::getCurrentProgram()
 }
 void SnurkProcessor::setCurrentProgram(int index)
 {
-    history.clear();
+    gestures.forget();
     OwnWrites own(gestures);
     writeFactoryPreset(index);
 }
@@ -211,7 +211,7 @@ void SnurkProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    history.clear();
+    gestures.forget();
     restoreState(data, sizeInBytes);
 }
 
@@ -475,21 +475,47 @@ void SnurkProcessor::EditRecorder::capture(snurk::InstrumentPicture& picture)
         picture.ccMap[c] = processor.sharedState.ccMap[c].load();
 }
 
+bool SnurkProcessor::GestureRecorder::editorsTurn() const
+{
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    return quiet.load() == 0 && messages != nullptr && messages->isThisTheMessageThread();
+}
+
+void SnurkProcessor::GestureRecorder::parameterValueChanged(int index, float)
+{
+    if (editorsTurn())
+        history.wrote(index);
+}
+
 void SnurkProcessor::GestureRecorder::parameterGestureChanged(int index, bool starting)
 {
-    if (!juce::isPositiveAndBelow(index, snurk::kNumParams))
+    // only the editor's gestures open and close edits: the processor's own
+    // writers and other threads may begin and end gestures of the same
+    // parameter meanwhile
+    if (!juce::isPositiveAndBelow(index, snurk::kNumParams) || !editorsTurn())
         return;
     auto& isOpen = open[size_t(index)];
     if (starting) {
-        const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
-        if (isOpen || quiet > 0 || messages == nullptr || !messages->isThisTheMessageThread())
-            return;
-        isOpen = true;
-        history.begin();
-    } else if (isOpen) {
-        isOpen = false;
+        if (!isOpen.exchange(true))
+            history.begin();
+    } else if (isOpen.exchange(false)) {
         history.end();
     }
+}
+
+void SnurkProcessor::GestureRecorder::forget()
+{
+    for (auto& isOpen : open)
+        isOpen.store(false);
+    history.clear();
+}
+
+void SnurkProcessor::endOpenGestures()
+{
+    const auto& params = getParameters();
+    for (int i = 0; i < snurk::kNumParams && i < params.size(); ++i)
+        if (gestures.open[size_t(i)].load())
+            params[i]->endChangeGesture();
 }
 
 void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool before)
@@ -507,12 +533,12 @@ void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool bef
                                                         before ? slot.lengthBefore : slot.lengthAfter);
         if (step.presetChanged)
             processor.currentPresetIndex = before ? step.presetBefore : step.presetAfter;
-        if (step.ccMapChanged)
-            for (size_t c = 0; c < shared.ccMap.size(); ++c)
-                shared.ccMap[c].store(before ? step.ccMapBefore[c] : step.ccMapAfter[c]);
+        // only the controllers the edit changed: one learned since stays
+        for (const auto& c : step.controllers)
+            shared.ccMap[size_t(c.cc)].store(before ? c.before : c.after);
     }
     if (programChanged)
         processor.updateHostDisplay(ChangeDetails().withProgramChanged(true));
-    else if (!step.slots.empty() || step.ccMapChanged)
+    else if (!step.slots.empty() || !step.controllers.empty())
         processor.updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true));
 }

@@ -90,6 +90,9 @@ public:
     // that the panel calls. What the host does, learned controllers and
     // recorded notes, and undo and redo themselves are not recorded.
     snurk::EditHistory& edits() { return history; }
+    // Ends the gestures the editor's controls left open (a window closed in
+    // the middle of a drag): the host and the history see them end.
+    void endOpenGestures();
 
     juce::AudioProcessorValueTreeState& parameters() { return apvts; }
     SnurkPorts& clockPorts() { return ports; }
@@ -140,11 +143,15 @@ private:
     // and those of the processor's own writers are left out.
     struct GestureRecorder final : juce::AudioProcessorParameter::Listener {
         explicit GestureRecorder(snurk::EditHistory& h) : history(h) {}
-        void parameterValueChanged(int, float) override {}
+        void parameterValueChanged(int index, float) override;
         void parameterGestureChanged(int index, bool starting) override;
+        // a change on the message thread, not the processor's own
+        bool editorsTurn() const;
+        // the history and every gesture it had open are forgotten
+        void forget();
         snurk::EditHistory& history;
-        std::array<bool, snurk::kNumParams> open {};
-        int quiet = 0;   // > 0 while the processor writes on its own account
+        std::array<std::atomic<bool>, snurk::kNumParams> open {};
+        std::atomic<int> quiet { 0 };   // > 0 while the processor writes on its own account
     };
     // The processor writing parameters on its own account (the host's program,
     // learned controllers, undo): its gestures are not edits.

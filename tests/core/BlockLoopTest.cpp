@@ -65,6 +65,9 @@ TEST(BlockLoop, BlockDuringBulkWriteIsAbandoned)
 
     {
         SharedState::BulkWrite bulk(f.shared);       // a preset being applied
+        {
+            SharedState::BulkWrite inner(f.shared);  // one inside it ends first
+        }
         f.set(stepParam(0, stepA), 0.1f);
         f.set(deepParam(deep::direction), 3.0f);
         f.host = { true, true, 90.0, true, 1.0, true };

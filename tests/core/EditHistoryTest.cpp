@@ -9,10 +9,18 @@ using namespace snurk;
 
 namespace {
 
-// An instrument that is nothing but its picture.
+// An instrument that is nothing but its picture; `set` is an edit's write
+// (the history hears of it), the picture's values may also change behind the
+// history's back, as host automation does.
 struct Picture final : EditTarget {
     InstrumentPicture now;
+    EditHistory* history = nullptr;
     int restores = 0;
+    void set(int index, float value)
+    {
+        now.values[size_t(index)] = value;
+        history->wrote(index);
+    }
     void capture(InstrumentPicture& p) override { p = now; }
     void restore(const EditStep& step, bool before) override
     {
@@ -25,8 +33,8 @@ struct Picture final : EditTarget {
         }
         if (step.presetChanged)
             now.presetIndex = before ? step.presetBefore : step.presetAfter;
-        if (step.ccMapChanged)
-            now.ccMap = before ? step.ccMapBefore : step.ccMapAfter;
+        for (const auto& c : step.controllers)
+            now.ccMap[size_t(c.cc)] = before ? c.before : c.after;
     }
 };
 
@@ -42,14 +50,15 @@ TEST(EditHistory, AnEditIsEverythingBetweenItsBeginAndEnd)
 {
     Picture instrument;
     EditHistory history(instrument);
+    instrument.history = &history;
     const InstrumentPicture start = instrument.now;
     {
         EditHistory::Scope edit(history);
-        instrument.now.values[3] = 0.25f;
+        instrument.set(3, 0.25f);
         {
             EditHistory::Scope inner(history);   // a preset applied inside a gesture
             instrument.now.presetIndex = 12;
-            instrument.now.values[300] = 1.0f;
+            instrument.set(300, 1.0f);
         }
         EXPECT_FALSE(history.canUndo()) << "the inner end closes nothing";
         instrument.now.slots[2][5] = 0.5f;
@@ -72,10 +81,11 @@ TEST(EditHistory, EditsThatChangeNothingLeaveNoStep)
 {
     Picture instrument;
     EditHistory history(instrument);
+    instrument.history = &history;
     {
         EditHistory::Scope edit(history);
-        instrument.now.values[0] = 0.9f;
-        instrument.now.values[0] = 0.0f;   // dragged and brought back
+        instrument.set(0, 0.9f);
+        instrument.set(0, 0.0f);   // dragged and brought back
         instrument.now.slots[1][0] = 0.3f; // an empty slot's values do not count
     }
     history.end();   // an end without a begin is ignored
@@ -87,9 +97,10 @@ TEST(EditHistory, ANewEditDropsWhatWasUndone)
 {
     Picture instrument;
     EditHistory history(instrument);
+    instrument.history = &history;
     for (float v : { 0.1f, 0.2f, 0.3f }) {
         EditHistory::Scope edit(history);
-        instrument.now.values[5] = v;
+        instrument.set(5, v);
     }
     ASSERT_TRUE(history.undo());
     ASSERT_TRUE(history.undo());
@@ -97,7 +108,7 @@ TEST(EditHistory, ANewEditDropsWhatWasUndone)
     EXPECT_EQ(history.redoSteps(), 2u);
     {
         EditHistory::Scope edit(history);
-        instrument.now.values[6] = 0.7f;
+        instrument.set(6, 0.7f);
     }
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(history.undoSteps(), 2u);
@@ -107,9 +118,10 @@ TEST(EditHistory, KeepsTheNewestHundredSteps)
 {
     Picture instrument;
     EditHistory history(instrument);
+    instrument.history = &history;
     for (int i = 1; i <= 130; ++i) {
         EditHistory::Scope edit(history);
-        instrument.now.values[0] = float(i) / 1000.0f;
+        instrument.set(0, float(i) / 1000.0f);
     }
     EXPECT_EQ(history.undoSteps(), EditHistory::kMaxSteps);
     while (history.undo()) {
@@ -121,25 +133,48 @@ TEST(EditHistory, ClearingForgetsEverythingAndTheEditUnderWay)
 {
     Picture instrument;
     EditHistory history(instrument);
+    instrument.history = &history;
     {
         EditHistory::Scope edit(history);
-        instrument.now.values[1] = 0.5f;
+        instrument.set(1, 0.5f);
     }
     history.undo();
     const auto before = history.generation();
     {
         EditHistory::Scope edit(history);
-        instrument.now.values[2] = 0.5f;
+        instrument.set(2, 0.5f);
         EXPECT_FALSE(history.undo()) << "no undo inside an edit";
         history.clear();   // a host restore while the user drags
-        instrument.now.values[2] = 0.6f;
+        instrument.set(2, 0.6f);
     }
     EXPECT_FALSE(history.canUndo());
     EXPECT_FALSE(history.canRedo());
     EXPECT_NE(history.generation(), before);
     {
         EditHistory::Scope edit(history);
-        instrument.now.values[2] = 0.7f;
+        instrument.set(2, 0.7f);
     }
     EXPECT_EQ(history.undoSteps(), 1u) << "the next edit records again";
+}
+
+// A step takes back what its edit did and nothing else: a value the host
+// automated during the edit, and a controller learned after it, stay.
+TEST(EditHistory, UndoTakesBackOnlyWhatTheEditDid)
+{
+    Picture instrument;
+    EditHistory history(instrument);
+    instrument.history = &history;
+    instrument.now.ccMap.fill(-1);
+    {
+        EditHistory::Scope edit(history);
+        instrument.set(98, 0.9f);
+        instrument.now.values[104] = 0.3f;   // automation meanwhile
+        instrument.now.ccMap[3] = 98;        // the edit maps a controller
+    }
+    instrument.now.ccMap[21] = 104;          // learned later
+    ASSERT_TRUE(history.undo());
+    EXPECT_FLOAT_EQ(instrument.now.values[98], 0.0f);
+    EXPECT_FLOAT_EQ(instrument.now.values[104], 0.3f);
+    EXPECT_EQ(instrument.now.ccMap[3], -1);
+    EXPECT_EQ(instrument.now.ccMap[21], 104);
 }

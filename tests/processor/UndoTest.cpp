@@ -183,3 +183,61 @@ TEST(Undo, GesturesOnTheMessageThreadAreEditsAndNothingElseIs)
     EXPECT_FALSE(p.edits().canUndo());
     EXPECT_FALSE(p.edits().canRedo());
 }
+
+// A drag holds exactly the user's part: a learned controller moving the same
+// knob meanwhile neither ends the drag's edit nor comes back with it, and
+// automation of another parameter during the drag stays when it is undone.
+TEST(Undo, ADragIsTheUsersAndNothingElse)
+{
+    SnurkProcessor p;
+    auto* speed = p.parameters().getParameter("speed");
+    auto* duty = p.parameters().getParameter("duty");
+    const float before = speed->getValue();
+    p.shared().ccMap[20].store(98);   // SPEED learned on controller 20
+
+    speed->beginChangeGesture();
+    speed->setValueNotifyingHost(0.3f);
+    p.shared().ccPending[20].store(64);
+    p.applyPendingInput();                                                  // the controller moves it
+    std::thread([duty] { duty->setValueNotifyingHost(0.8f); }).join();      // automation
+    speed->setValueNotifyingHost(0.9f);
+    EXPECT_FALSE(p.edits().canUndo()) << "the drag is still under way";
+    speed->endChangeGesture();
+
+    ASSERT_EQ(p.edits().undoSteps(), 1u);
+    ASSERT_TRUE(p.edits().undo());
+    EXPECT_FLOAT_EQ(speed->getValue(), before);
+    EXPECT_FLOAT_EQ(duty->getValue(), 0.8f) << "automation is not taken back";
+    ASSERT_TRUE(p.edits().redo());
+    EXPECT_FLOAT_EQ(speed->getValue(), 0.9f) << "redo gives where the drag ended";
+}
+
+// A window closed in the middle of a drag leaves no gesture open: the drag
+// becomes an edit and the next ones are recorded as before. A host restore
+// in the middle of one forgets it.
+TEST(Undo, AGestureLeftOpenDoesNotStopTheHistory)
+{
+    SnurkProcessor p;
+    auto* speed = p.parameters().getParameter("speed");
+    HostEar ear;
+    p.addListener(&ear);
+    speed->beginChangeGesture();
+    speed->setValueNotifyingHost(0.2f);
+    p.endOpenGestures();
+    EXPECT_EQ(ear.ends[98], 1) << "the host sees the gesture end";
+    EXPECT_EQ(p.edits().undoSteps(), 1u);
+    p.removeListener(&ear);
+
+    juce::MemoryBlock state;
+    p.getStateInformation(state);
+    speed->beginChangeGesture();
+    speed->setValueNotifyingHost(0.4f);
+    p.setStateInformation(state.getData(), int(state.getSize()));
+    EXPECT_FALSE(p.edits().canUndo());
+    speed->beginChangeGesture();   // the window's next drag of the same knob
+    speed->setValueNotifyingHost(0.6f);
+    speed->endChangeGesture();
+    EXPECT_EQ(p.edits().undoSteps(), 1u);
+    ASSERT_TRUE(p.edits().undo());
+    EXPECT_FLOAT_EQ(speed->getValue(), 0.2f);
+}
