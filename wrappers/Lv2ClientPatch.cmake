@@ -238,8 +238,9 @@ function(_snurk_patch_lv2_client_text var)
   _snurk_wrapper_edit(source "run's input events" BEFORE
     "ports\\.forEachInputEvent \\(\\[&\\] \\(const LV2_Atom_Event\\* event\\)"
     "${_snurk_lv2_take_ports}")
-  _snurk_wrapper_edit(source "run's patch:Set messages for changed parameters" REPLACE
-    "parameters\\.forEachChangedParameter \\(\\[&\\] \\(const AudioProcessorParameter& param,.*sendTouched \\(false\\);[ \t\r\n]*\\}\\);"
+  _snurk_wrapper_replace_block(source "run's patch:Set messages for changed parameters"
+    "parameters\\.forEachChangedParameter \\(\\[&\\] \\(const AudioProcessorParameter& param,"
+    "sendTouched \\(false\\);[ \t\r\n]*\\}\\);"
     "${_snurk_lv2_no_patch_set}")
   _snurk_wrapper_edit(source "the plug-in instance's createEditor" BEFORE
     "std::unique_ptr<AudioProcessorEditor> createEditor\\(\\)"
@@ -249,11 +250,12 @@ function(_snurk_patch_lv2_client_text var)
     "${_snurk_lv2_retrieve}")
 
   # the description
-  _snurk_wrapper_edit(source "the description's parameter properties" REPLACE
-    "const auto parameterVisitor = \\[&\\] \\(const String& symbol,.*visitAllParameters \\(groupsAndSymbols, parameterVisitor\\);"
+  _snurk_wrapper_replace_block(source "the description's parameter properties"
+    "const auto parameterVisitor = \\[&\\] \\(const String& symbol,"
+    "visitAllParameters \\(groupsAndSymbols, parameterVisitor\\);"
     "${_snurk_lv2_no_parameter_properties}")
-  _snurk_wrapper_edit(source "the description's patch:writable and patch:readable lists" REPLACE
-    [==[if \(legacyParameters\.size\(\) != 0\).*os << "\\tlv2:port \[\\n";]==]
+  _snurk_wrapper_replace_block(source "the description's patch:writable and patch:readable lists"
+    [==[if \(legacyParameters\.size\(\) != 0\)]==] [==[os << "\\tlv2:port \[\\n";]==]
     "${_snurk_lv2_no_writable}")
   set(ws "[ \t\r\n]*")
   set(last_port [==["\\t\] ;\\n"]==])

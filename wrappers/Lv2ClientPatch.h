@@ -114,9 +114,11 @@ inline std::string controlPortTurtle(const ControlPort& port)
 
 // The parameters' control input ports while the plug-in runs. The host owns
 // their values; a value is taken when it differs from the one last taken (at
-// first, every value), so a state or program the plug-in restored in between
-// keeps its values until the host changes one. Nothing here allocates after
-// construction.
+// first, every value). After the plug-in restored a state or program, the
+// values the ports hold at the next run count as taken, whenever the host
+// wrote them (before the restore, after it, or only at that run, as Ardour
+// does): the restored values stay until the host changes one. Nothing here
+// allocates after construction.
 class ControlPortValues {
 public:
     explicit ControlPortValues(std::size_t count)
@@ -137,6 +139,7 @@ public:
     template <typename Taking>
     void forEachChange(Taking&& taking) noexcept
     {
+        const bool restored = restoredSince.exchange(false, std::memory_order_acquire);
         for (std::size_t i = 0; i < ports.size(); ++i) {
             if (ports[i] == nullptr)
                 continue;
@@ -144,22 +147,19 @@ public:
             if (std::isnan(value) || value == taken[i])
                 continue;
             taken[i] = value;
-            taking(i, value);
+            if (!restored)
+                taking(i, value);
         }
     }
 
-    // The values the ports hold now count as taken: the plug-in's state was
-    // restored over them.
-    void takeCurrent() noexcept
-    {
-        for (std::size_t i = 0; i < ports.size(); ++i)
-            if (ports[i] != nullptr)
-                taken[i] = *ports[i];
-    }
+    // The plug-in's state was restored over the ports' values (on any
+    // thread): what they hold at the next run counts as taken.
+    void takeCurrent() noexcept { restoredSince.store(true, std::memory_order_release); }
 
 private:
     std::vector<const float*> ports;
-    std::vector<float> taken;
+    std::vector<float> taken;   // the running thread's alone
+    std::atomic<bool> restoredSince { false };
 };
 
 // A flag that holds on the thread that set it, for as long as its Scope

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <dlfcn.h>
 
 #include <cmath>
@@ -357,16 +359,30 @@ TEST_F(Lv2ParameterPorts, TakesTheHostsValuesButNotItsCopyOverARestoredState)
     EXPECT_EQ(plainValue(*values, a1), 0.9f);
     EXPECT_EQ(plainValue(*values, mode), 4.0f);
 
-    // a project loads: the host writes its saved copy of the values into the
-    // ports (here an older one), then restores the plug-in's state
+    // a project loads: the host's copy of the values (here an older one)
+    // reaches the ports before the state is restored, after it (as lilv sets
+    // a state's ports), or only at the next run (Ardour copies its values into
+    // the ports there); the restored state wins each time
     SnurkProcessor saved;
     ranged(saved, a1).setValueNotifyingHost(0.2f);
-    lv2.control("a1") = 0.4f;
-    lv2.restore(saved);
-    lv2.run();
-    values = lv2.values();
-    EXPECT_EQ(plainValue(*values, a1), 0.2f);
-    EXPECT_EQ(plainValue(*values, mode), 1.0f);
+    for (const char* when : { "before the restore", "after it", "at the next run" }) {
+        SCOPED_TRACE(when);
+        lv2.control("mode") = 4.0f;
+        lv2.run();
+        const float stale = std::strcmp(when, "before the restore") == 0 ? 0.4f : 0.45f;
+        if (std::strcmp(when, "before the restore") == 0)
+            lv2.control("a1") = stale;
+        lv2.restore(saved);
+        if (std::strcmp(when, "before the restore") != 0)
+            lv2.control("a1") = stale;
+        lv2.run();
+        values = lv2.values();
+        EXPECT_EQ(plainValue(*values, a1), 0.2f);
+        EXPECT_EQ(plainValue(*values, mode), 1.0f);
+        lv2.control("a1") = 0.9f;   // what the host changes afterwards is taken
+        lv2.run();
+        EXPECT_EQ(plainValue(*lv2.values(), a1), 0.9f);
+    }
 
     // a program the host chooses wins as well; a value the host changes after
     // it is taken
