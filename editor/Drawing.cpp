@@ -9,6 +9,8 @@
 namespace {
 
 constexpr float kBody = 0.79f;         // the knob's body, of its radius
+constexpr float kFocusRim = 2.0f;      // the focus mark's amber rim, and the dark line inside it
+constexpr float kFocusLine = 1.0f;
 constexpr float kShadowDrop = 3.0f;    // its shadow lies this far below it
 
 // The point at angle a (clockwise from twelve o'clock) and distance d.
@@ -139,4 +141,12 @@ void drawKnobArt(juce::Graphics& g, float cx, float cy, float r, float angle, fl
     g.setColour(juce::Colour(0xfff6e8c6));
     g.drawLine(juce::Line<float>(polar(cx, cy, angle, 0.23f * body), polar(cx, cy, angle, 0.95f * body)),
                std::clamp(0.11f * body, 1.3f, 3.5f));
+}
+
+void drawFocusMark(juce::Graphics& g, juce::Rectangle<float> r, float k)
+{
+    g.setColour(juce::Colour(palette::focusMarkInner));
+    g.drawRoundedRectangle(r.reduced(kFocusRim + 0.5f * kFocusLine), std::max(k - kFocusRim, 0.0f), kFocusLine);
+    g.setColour(juce::Colour(palette::focusMark));
+    g.drawRoundedRectangle(r.reduced(0.5f * kFocusRim), k, kFocusRim);
 }

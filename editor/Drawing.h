@@ -25,3 +25,9 @@ void drawSection(juce::Graphics& g, juce::Rectangle<float> r, const juce::String
 // clockwise from twelve o'clock.
 void drawKnobArt(juce::Graphics& g, float cx, float cy, float r, float angle, float start, float end,
                  juce::Colour tickColour);
+
+// The mark of the control that has the keyboard focus: an amber rim along
+// the inside of r, rounded by k (a button passes its own corner), with a
+// dark line inside it (so that it shows on a lit button too).
+constexpr float kFocusMarkCorner = 4.0f;
+void drawFocusMark(juce::Graphics& g, juce::Rectangle<float> r, float k = kFocusMarkCorner);

@@ -1,7 +1,9 @@
 #include "editor/Knob.h"
 
+#include "editor/Drawing.h"
 #include "editor/Palette.h"
 #include "editor/Sprak.h"
+#include "editor/StagLnF.h"
 
 #include <algorithm>
 
@@ -60,6 +62,7 @@ bool Knob::Dial::keyPressed(const juce::KeyPress& key)
     for (const auto& [code, steps] : { std::pair { juce::KeyPress::upKey, 1 }, { juce::KeyPress::rightKey, 1 },
                                        { juce::KeyPress::downKey, -1 }, { juce::KeyPress::leftKey, -1 } })
         if (key == code) {
+            StagLnF::keyboardUsed(*this);
             knob.nudge(steps);
             return true;
         }
@@ -87,6 +90,12 @@ void Knob::paint(juce::Graphics& g)
         g.setFont(juce::Font(11.0f, juce::Font::bold));
         g.drawText(slider.getTextFromValue(slider.getValue()), valueArea(), juce::Justification::centred, false);
     }
+}
+
+void Knob::paintOverChildren(juce::Graphics& g)
+{
+    if (auto* look = dynamic_cast<StagLnF*>(&getLookAndFeel()); look != nullptr && look->marksFocus(*this))
+        drawFocusMark(g, getLocalBounds().toFloat());
 }
 
 std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()

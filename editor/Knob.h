@@ -39,6 +39,10 @@ public:
 
     void resized() override;
     void paint(juce::Graphics&) override;
+    // the keyboard focus mark, around the whole knob (its look and feel
+    // says whether it is shown)
+    void paintOverChildren(juce::Graphics&) override;
+    void focusOfChildComponentChanged(FocusChangeType) override { repaint(); }
 
 private:
     juce::Rectangle<int> valueArea() const;

@@ -30,4 +30,21 @@ constexpr uint32_t namePlate = 0xffcca96d;
 constexpr uint32_t namePlateText = 0xff28251e;
 constexpr uint32_t screwSlot = 0xff362719;
 
+// Pop-up menus and tooltips, as the plate's own boxes: every menu of the
+// editor (combo box lists, the jack menu) and every tooltip.
+constexpr uint32_t menuBackground = sectionBox;
+constexpr uint32_t menuText = cream;
+constexpr uint32_t menuHeader = labelText;
+constexpr uint32_t menuHighlight = amber;
+constexpr uint32_t menuHighlightText = background;
+constexpr uint32_t tooltipBox = sectionBox;
+constexpr uint32_t tooltipText = cream;
+constexpr uint32_t tooltipOutline = brass;
+
+// The mark of the control that has the keyboard focus (while the keyboard
+// is in use), and the dark line inside it that keeps it apart from a lit
+// button's amber.
+constexpr uint32_t focusMark = amber;
+constexpr uint32_t focusMarkInner = background;
+
 } // namespace palette

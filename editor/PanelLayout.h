@@ -85,7 +85,8 @@ struct PaintedText {
     TextStyle style;
 };
 
-constexpr TextStyle kHeaderLine { { 234, 0, 560, 50 }, palette::labelText, 11.0f, true, Align::left };
+// (it ends before the undo and redo buttons)
+constexpr TextStyle kHeaderLine { { 234, 0, 490, 50 }, palette::labelText, 11.0f, true, Align::left };
 constexpr PaintedText kRandomLabel { "SLUMP", { { 907, 654, 211, 12 }, palette::labelText, 9.5f, true, Align::left } };
 
 // Mode display under the MODE knob: the mode's name and its row layout.
@@ -179,8 +180,13 @@ enum class Kind : uint8_t {
     combo,       // a combo box bound to a choice parameter
     action,      // a text button that asks for something (its click is the panel's)
     presetBox,   // the factory preset box
-    header       // an action button in the header band, above the deep view
+    header,      // an action button in the header band, above the deep view
+    undo,        // the header's undo and redo buttons (arrows, no text shown)
+    redo
 };
+
+// What sits in the header band, above the deep view.
+constexpr bool inHeader(Kind k) { return k == Kind::header || k == Kind::undo || k == Kind::redo; }
 
 // Which text a knob shows for its value.
 enum class ValueText : uint8_t { own, bipolarVolts, unipolarVolts, slap, timeFactor, speed, mode, volts, noteName, gear };
@@ -272,7 +278,10 @@ constexpr ControlRow kControls[] = {
     { Kind::action, "home", "HEM", { 1132, 724, 52, 20 }, 0, ValueText::own, 56 },
 
     // the header band, clear of the name plate, the header line, PANIK and
-    // the language button at (1212, 15, 60, 20)
+    // the language button at (1212, 15, 60, 20); undo and redo between the
+    // header line and BANK
+    { Kind::undo, "undo", "ÅNGRA", { 732, 13, 28, 24 }, 0, ValueText::own, 69 },
+    { Kind::redo, "redo", "GÖR OM", { 766, 13, 28, 24 }, 0, ValueText::own, 70 },
     { Kind::header, "bank", "BANK", { 800, 9, 98, 32 }, 0, ValueText::own, 0, "BANK" },
     { Kind::header, "panic", "PANIK", { 904, 9, 150, 32 }, palette::panic, ValueText::own, 0, "PANIC" },
     { Kind::header, "deep", "ENKEL / DJUP", { 1060, 9, 146, 32 }, 0, ValueText::own, 0, "SIMPLE / DEEP" },
@@ -289,7 +298,7 @@ struct FocusEntry {
     const char* key;
     bool everyStep = false;
 };
-constexpr FocusEntry kHeaderFocusOrder[] = { { "bank" }, { "panic" }, { "deep" }, { kLanguageKey } };
+constexpr FocusEntry kHeaderFocusOrder[] = { { "undo" }, { "redo" }, { "bank" }, { "panic" }, { "deep" }, { kLanguageKey } };
 constexpr FocusEntry kPlateFocusOrder[] = {
     { "speed" }, { "mode" }, { "synk" }, { "nav" }, { "startStop" }, { "step" }, { "reset" },
     { "portA" }, { "portB" }, { "duty" }, { "vaxelB" }, { "langdB" }, { "vaxelC" }, { "langdC" },
@@ -312,11 +321,13 @@ constexpr int kPanelControlCount = int(sizeof(kControls) / sizeof(kControls[0]))
 constexpr int kControlCount = kSteps * kStepControlCount + kPanelControlCount;
 
 // What kind of component a row builds.
-enum class Widget : uint8_t { knob, button, combo };
+enum class Widget : uint8_t { knob, button, combo, history };
 constexpr Widget widgetOf(Kind k)
 {
     if (k == Kind::knob)
         return Widget::knob;
+    if (k == Kind::undo || k == Kind::redo)
+        return Widget::history;
     return k == Kind::combo || k == Kind::presetBox ? Widget::combo : Widget::button;
 }
 

@@ -127,10 +127,12 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
     for (const auto& row : layout::kControls)
         controls[next++] = build(row, 0, slots);
     for (const auto& c : controls)
-        if (c.row->kind != Kind::header)
+        if (!layout::inHeader(c.row->kind))
             addAndMakeVisible(c.component);
     startStop = dynamic_cast<juce::TextButton*>(findControl("startStop"));
     presetBox = dynamic_cast<juce::ComboBox*>(findControl("presetBox"));
+    undoButton = dynamic_cast<juce::Button*>(findControl("undo"));
+    redoButton = dynamic_cast<juce::Button*>(findControl("redo"));
     for (auto& box : combos)
         box.addKeyListener(&arrowsStayOff);
     wireActions();
@@ -142,10 +144,11 @@ SnurkPanel::SnurkPanel(SnurkProcessor& p) : processor(p), state(p.parameters()),
 
     addChildComponent(deep);   // above every control, so that it covers them when shown
     for (const auto& c : controls)
-        if (c.row->kind == Kind::header)
+        if (layout::inHeader(c.row->kind))
             addAndMakeVisible(c.component);
     addAndMakeVisible(language);
     addChildComponent(about);  // on top of everything
+    addMouseListener(&mouseWatch, true);
 
     // Tab inside the deep view stays in it (up to its ends, keyPressed)
     deep.setFocusContainerType(FocusContainerType::keyboardFocusContainer);
@@ -164,6 +167,8 @@ SnurkPanel::~SnurkPanel()
         parameter->removeListener(&watch);
     for (auto& box : combos)
         box.removeKeyListener(&arrowsStayOff);
+    removeMouseListener(&mouseWatch);
+    tooltipWindow.reset();
     setLookAndFeel(nullptr);
 }
 
@@ -216,6 +221,13 @@ SnurkPanel::Control SnurkPanel::build(const layout::ControlRow& row, int step, S
                 std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(state, c.key, box));
         }
         c.component = &box;
+        break;
+    }
+    case layout::Widget::history: {
+        HistoryButton& button = historyButtons[next.history++];
+        button.setForward(row.kind == Kind::redo);
+        button.setButtonText(caption);   // its name, for screen readers
+        c.component = &button;
         break;
     }
     }
@@ -274,6 +286,8 @@ void SnurkPanel::wireActions()
         { "randomTid", randomise(snurk::randomTid) },
         { "deep", [this] { toggleDeepView(); } },
         { "bank", [this] { showBank(); } },
+        { "undo", [this] { undo(); } },
+        { "redo", [this] { redo(); } },
     };
     for (const auto& [key, action] : actions)
         static_cast<juce::Button*>(findControl(key))->onClick = action;
@@ -296,7 +310,10 @@ void SnurkPanel::captureTooltipSources()
             if (client->getTooltip().isNotEmpty())
                 tooltipSources[client] = client->getTooltip();
     };
-    for (auto* child : getChildren()) {
+    // every control of the tables (the header's among them, which are not
+    // children yet)
+    for (const auto& c : controls) {
+        auto* child = c.component;
         capture(child);
         // A child with a tooltip of its own hands it on to its children: a
         // combo box to its text, which it replaces whenever its look changes
@@ -347,10 +364,11 @@ void SnurkPanel::applyLanguage()
         const auto& row = *c.row;
         if (row.kind == Kind::header) {
             static_cast<juce::TextButton*>(c.component)->setButtonText(text(english ? row.english : row.text));
-        } else if (row.kind == Kind::toggle || row.kind == Kind::action) {
+        } else if (row.kind == Kind::toggle || row.kind == Kind::action || row.kind == Kind::undo
+                   || row.kind == Kind::redo) {
             // always from the Swedish source, so switching back works
             const juce::String source = row.text != nullptr ? text(row.text) : juce::String(c.step);
-            static_cast<juce::TextButton*>(c.component)->setButtonText(sprak::translate(source));
+            static_cast<juce::Button*>(c.component)->setButtonText(sprak::translate(source));
         } else if (row.kind == Kind::combo) {
             auto* box = static_cast<juce::ComboBox*>(c.component);
             const int index = box->getSelectedItemIndex();
@@ -456,6 +474,7 @@ void SnurkPanel::write(const juce::String& id, float value)
 
 void SnurkPanel::pullCables(int controlJack)
 {
+    const snurk::EditHistory::Scope edit(processor.edits());
     if (controlJack == layout::resetIn) {
         write("reset", 0.0f);
     } else {
@@ -469,6 +488,7 @@ void SnurkPanel::pullCables(int controlJack)
 
 void SnurkPanel::clickStepJack(int step)
 {
+    const snurk::EditHistory::Scope edit(processor.edits());
     const int reset = choiceOf(values.reset);
     write(cableId(step), 0.0f);
     write("reset", reset == step ? 0.0f : float(step));
@@ -482,6 +502,7 @@ void SnurkPanel::openJackMenu(int step)
     const bool ticked[] = { reset == step, cable == layout::stepIn, cable == layout::startStopIn, false };
 
     juce::PopupMenu menu;
+    menu.setLookAndFeel(&lookAndFeel);
     menu.addSectionHeader(layout::kJackMenuHeading + juce::String(step));
     for (int id = layout::toResetIn; id <= layout::unplug; ++id) {
         if (id == layout::unplug)
@@ -500,13 +521,16 @@ void SnurkPanel::jackMenuChosen(int step, int resetWhenOpened, int result)
 {
     // a step carries one cable: into RESET IN through "reset", or into STEP
     // IN or START/STOP IN through its "k"
-    if (result == layout::toResetIn) {
-        write("reset", float(step));
-        write(cableId(step), 0.0f);
-    } else if (result >= layout::toStepIn && result <= layout::unplug) {
-        write(cableId(step), result == layout::unplug ? 0.0f : float(result - 1));
-        if (resetWhenOpened == step)
-            write("reset", 0.0f);
+    {
+        const snurk::EditHistory::Scope edit(processor.edits());
+        if (result == layout::toResetIn) {
+            write("reset", float(step));
+            write(cableId(step), 0.0f);
+        } else if (result >= layout::toStepIn && result <= layout::unplug) {
+            write(cableId(step), result == layout::unplug ? 0.0f : float(result - 1));
+            if (resetWhenOpened == step)
+                write("reset", 0.0f);
+        }
     }
     follow();
 }
@@ -516,6 +540,8 @@ void SnurkPanel::jackMenuChosen(int step, int resetWhenOpened, int result)
 bool SnurkPanel::keyPressed(const juce::KeyPress& key)
 {
     const auto mods = key.getModifiers();
+    if (historyKey(key))
+        return true;
     if (about.isVisible()) {
         // the card is in front: the keys of the plate reach nothing behind it,
         // any other key goes on to the host
@@ -524,15 +550,90 @@ bool SnurkPanel::keyPressed(const juce::KeyPress& key)
             || code == juce::KeyPress::returnKey || code == juce::KeyPress::upKey || code == juce::KeyPress::downKey
             || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
     }
-    if (key.isKeyCode(juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown())
+    if (key.isKeyCode(juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown()) {
+        lookAndFeel.setFocusShown(true);
         return moveFocus(mods.isShiftDown() ? -1 : 1);
+    }
     if (key == juce::KeyPress::spaceKey)
         if (auto* button = dynamic_cast<juce::Button*>(getCurrentlyFocusedComponent());
             button != nullptr && isParentOf(button)) {
+            lookAndFeel.setFocusShown(true);
             button->triggerClick();
             return true;
         }
     return false;
+}
+
+bool SnurkPanel::historyKey(const juce::KeyPress& key)
+{
+    using juce::ModifierKeys;
+    if (key == juce::KeyPress('z', ModifierKeys::commandModifier, 0)) {
+        undo();
+        return true;
+    }
+    if (key == juce::KeyPress('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0)
+        || key == juce::KeyPress('y', ModifierKeys::commandModifier, 0)) {
+        redo();
+        return true;
+    }
+    return false;
+}
+
+void SnurkPanel::undo()
+{
+    processor.edits().undo();
+    follow();
+}
+
+void SnurkPanel::redo()
+{
+    processor.edits().redo();
+    follow();
+}
+
+void SnurkPanel::followHistory()
+{
+    const auto& history = processor.edits();
+    const uint32_t generation = history.generation();
+    if (historyShown && generation == seenEdits)
+        return;
+    historyShown = true;
+    seenEdits = generation;
+    // (a button repaints only when it changes)
+    auto* focused = getCurrentlyFocusedComponent();
+    juce::Button* losesFocus = nullptr;
+    for (const auto& [button, can] : { std::pair { undoButton, history.canUndo() }, { redoButton, history.canRedo() } }) {
+        if (!can && button == focused && button->isEnabled())
+            losesFocus = button;
+        else
+            button->setEnabled(can);
+    }
+    // the focus moves on from a button that is about to be disabled, as Tab would
+    if (losesFocus != nullptr) {
+        moveFocus(1);
+        losesFocus->setEnabled(false);
+    }
+}
+
+void SnurkPanel::followTooltips()
+{
+    if (tooltipWindow != nullptr && (seenHidden || !mouseWatch.over))
+        tooltipWindow.reset();
+}
+
+void SnurkPanel::MouseWatch::mouseEnter(const juce::MouseEvent&)
+{
+    over = true;
+    if (panel.tooltipWindow == nullptr)
+        panel.tooltipWindow = std::make_unique<juce::TooltipWindow>(&panel, layout::kTooltipDelay);
+}
+
+void SnurkPanel::MouseWatch::mouseExit(const juce::MouseEvent& e)
+{
+    // (the component the mouse went to is already the one under it); the
+    // tick lets the tooltip window go
+    auto* under = e.source.getComponentUnderMouse();
+    over = under != nullptr && (under == &panel || panel.isParentOf(under));
 }
 
 bool SnurkPanel::moveFocus(int direction)
@@ -583,7 +684,7 @@ void SnurkPanel::collectKeyboardOrder()
 std::vector<juce::Component*> SnurkPanel::keyboardOrder()
 {
     std::vector<juce::Component*> order;
-    const auto reachable = [](juce::Component* c) { return c->isShowing() && c->getWantsKeyboardFocus(); };
+    const auto reachable = [](juce::Component* c) { return c->isShowing() && c->isEnabled() && c->getWantsKeyboardFocus(); };
     std::copy_if(headerKeys.begin(), headerKeys.end(), std::back_inserter(order), reachable);
     if (deep.isVisible()) {
         for (auto* c : juce::KeyboardFocusTraverser().getAllComponents(&deep))
@@ -607,6 +708,7 @@ void SnurkPanel::timerCallback()
     // next paint (the first frame when it shows again) or the first tick
     // after compares once, with what was painted last
     seenHidden = !window.isShown(*this);
+    followTooltips();
     if (seenHidden)
         return;
     if (deep.isVisible())
@@ -652,6 +754,7 @@ void SnurkPanel::follow()
 {
     refresh();
     followButtons();
+    followHistory();
     if (pending.everything)
         repaint();
     else if (!deep.isVisible())
@@ -790,8 +893,8 @@ void SnurkPanel::paintOverChildren(juce::Graphics& g)
     if (deep.isVisible() || about.isVisible())
         return;
     // the tooltip window is a child too: veils and cables stay under it
-    if (tooltipWindow.isVisible())
-        g.excludeClipRegion(tooltipWindow.getBounds());
+    if (tooltipWindow != nullptr && tooltipWindow->isVisible())
+        g.excludeClipRegion(tooltipWindow->getBounds());
 
     const auto& v = poll.values();
     g.setColour(juce::Colour(palette::background).withAlpha(layout::kVeilAlpha));

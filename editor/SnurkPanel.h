@@ -8,7 +8,9 @@
 // through request bytes and processor operations, and the plate's own
 // clicks (the about zone, the jacks and the jack menu) in mouseDown. The
 // keyboard: Tab and Shift-Tab in reading order, the arrow keys on a knob,
-// Space on a button.
+// Space on a button, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y anywhere on it. The
+// undo and redo buttons in the header take back and do again the edits
+// the processor's history keeps (one per gesture, click or operation).
 
 #include "deep/DeepPanel.h"
 #include "editor/AboutOverlay.h"
@@ -48,7 +50,9 @@ public:
     void mouseDown(const juce::MouseEvent&) override;
     // Tab and Shift-Tab walk the header, then the plate's controls in
     // reading order (or the deep view's while it is shown), round and round;
-    // Space presses the focused button.
+    // Space presses the focused button. Ctrl+Z undoes, Ctrl+Shift+Z and
+    // Ctrl+Y redo, wherever the focus is (a text field keeps them for its
+    // own text). Any other key is left to the host.
     bool keyPressed(const juce::KeyPress&) override;
 
     // One tick, about every 33 ms (with the window's vertical blank, so
@@ -109,7 +113,7 @@ private:
 
     // the next free knob, button and combo box while the controls are built
     struct Slots {
-        size_t knob = 0, button = 0, combo = 0;
+        size_t knob = 0, button = 0, combo = 0, history = 0;
     };
     Control build(const layout::ControlRow& row, int step, Slots& next);
     void setValueText(Knob& knob, layout::ValueText text);
@@ -119,7 +123,8 @@ private:
     std::vector<juce::Component*> keyboardOrder();
     bool moveFocus(int direction);
 
-    // the parameter write of the jacks: one host gesture; a missing id does nothing
+    // the parameter write of the jacks: one host gesture; a missing id does
+    // nothing. The jack clicks and the jack menu's choice make one edit each.
     void write(const juce::String& id, float value);
     void pullCables(int controlJack);
     void clickStepJack(int step);
@@ -151,6 +156,17 @@ private:
     void onVerticalBlank();
     void repaintChanges(const snurk::PlateChanges& changes);
 
+    // Undo and redo, and the buttons' state following the history: looked
+    // at every tick, changed (and repainted) only when the history moved.
+    void undo();
+    void redo();
+    void followHistory();
+    bool historyKey(const juce::KeyPress& key);
+    // The tooltip window exists while the mouse is over the plate and the
+    // window is shown: its own timer and the desktop's mouse polling would
+    // wake the message thread all the while otherwise.
+    void followTooltips();
+
     void toggleDeepView();
     void showBank();
     void stepPreset(int direction);
@@ -172,15 +188,20 @@ private:
     std::array<Knob, layout::countOf(layout::Widget::knob)> knobs;
     std::array<juce::TextButton, layout::countOf(layout::Widget::button)> buttons;
     std::array<juce::ComboBox, layout::countOf(layout::Widget::combo)> combos;
+    std::array<HistoryButton, layout::countOf(layout::Widget::history)> historyButtons;
     std::array<Control, layout::kControlCount> controls;
     juce::TextButton* startStop = nullptr;
     juce::ComboBox* presetBox = nullptr;
+    juce::Button* undoButton = nullptr;
+    juce::Button* redoButton = nullptr;
+    uint32_t seenEdits = 0;       // the history's generation the buttons show
+    bool historyShown = false;    // the buttons showed one yet
 
     // (the knobs hold their own slider attachments)
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboAttachments;
 
-    juce::TooltipWindow tooltipWindow { this, layout::kTooltipDelay };
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;   // a child while it exists
     std::map<juce::SettableTooltipClient*, juce::String> tooltipSources;   // the Swedish tooltips
 
     // what Tab walks through: the header, and the plate below it
@@ -197,6 +218,22 @@ private:
                 || code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey;
         }
     } arrowsStayOff;
+
+    // The mouse anywhere on the plate, its children included: whether it is
+    // over the plate (for the tooltip window), and a press or a turn of the
+    // wheel, which ends the keyboard's focus mark.
+    struct MouseWatch final : juce::MouseListener {
+        explicit MouseWatch(SnurkPanel& p) : panel(p) {}
+        void mouseEnter(const juce::MouseEvent&) override;
+        void mouseExit(const juce::MouseEvent&) override;
+        void mouseDown(const juce::MouseEvent&) override { panel.lookAndFeel.setFocusShown(false); }
+        void mouseWheelMove(const juce::MouseEvent&, const juce::MouseWheelDetails&) override
+        {
+            panel.lookAndFeel.setFocusShown(false);
+        }
+        SnurkPanel& panel;
+        bool over = false;
+    } mouseWatch { *this };
 
     Values values;
     ParameterWatch watch;

@@ -13,7 +13,7 @@ namespace {
 
 const juce::String kSettingKey { "sprak" };
 
-// Rows 1 ... 66, in table order. Rows 33 to 36 are the about card's story.
+// Rows 1 ... 70, in table order. Rows 33 to 36 are the about card's story.
 const Pair kTable[kTableRows] = {
     { "SEKVENSER · LT-70 STIL · KRANHUSET", "SEQUENCER · LT-70 STYLE · KRANHUSET" },
     { "KEY: MIDI 60 = grundton. Andra toner transponerar nästa steg.",
@@ -128,6 +128,13 @@ const Pair kTable[kTableRows] = {
       "moves against the beat." },
     { "Byggt i ett båtvarv.", "Built in a boatyard." },
     { "Klicka för att stänga", "Click to close" },
+    // 67 to 70: the header's undo and redo buttons, their names and tooltips
+    { "ÅNGRA", "UNDO" },
+    { "GÖR OM", "REDO" },
+    { "ÅNGRA: ta tillbaka den senaste ändringen på panelen (Ctrl+Z).",
+      "UNDO: take back the last change made on the panel (Ctrl+Z)." },
+    { "GÖR OM: gör den ångrade ändringen igen (Ctrl+Shift+Z eller Ctrl+Y).",
+      "REDO: make the undone change again (Ctrl+Shift+Z or Ctrl+Y)." },
 };
 
 // built once, on first use

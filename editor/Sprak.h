@@ -32,7 +32,7 @@ struct Pair {
     const char* swedish;
     const char* english;
 };
-constexpr int kTableRows = 66;
+constexpr int kTableRows = 70;
 const Pair* table();
 
 // The rows of the about card's story (rows 33 to 36 of the table) and the

@@ -1,6 +1,7 @@
 #include "editor/StagLnF.h"
 
 #include "editor/Drawing.h"
+#include "editor/Knob.h"
 #include "editor/Palette.h"
 
 #include <algorithm>
@@ -22,11 +23,14 @@ const ColourRow kColours[] = {
     { juce::ComboBox::textColourId, palette::cream },
     { juce::ComboBox::outlineColourId, palette::brass },
     { juce::ComboBox::arrowColourId, palette::amber },
-    { juce::PopupMenu::backgroundColourId, palette::sectionBox },
-    { juce::PopupMenu::textColourId, palette::cream },
-    { juce::PopupMenu::highlightedBackgroundColourId, palette::amber },
-    { juce::PopupMenu::highlightedTextColourId, palette::background },
-    { juce::PopupMenu::headerTextColourId, palette::labelText },
+    { juce::PopupMenu::backgroundColourId, palette::menuBackground },
+    { juce::PopupMenu::textColourId, palette::menuText },
+    { juce::PopupMenu::highlightedBackgroundColourId, palette::menuHighlight },
+    { juce::PopupMenu::highlightedTextColourId, palette::menuHighlightText },
+    { juce::PopupMenu::headerTextColourId, palette::menuHeader },
+    { juce::TooltipWindow::backgroundColourId, palette::tooltipBox },
+    { juce::TooltipWindow::textColourId, palette::tooltipText },
+    { juce::TooltipWindow::outlineColourId, palette::tooltipOutline },
     { juce::Slider::rotarySliderFillColourId, palette::amber },
     { juce::Slider::textBoxTextColourId, palette::cream },
     { juce::Slider::textBoxBackgroundColourId, palette::control },
@@ -38,12 +42,40 @@ const ColourRow kColours[] = {
     { juce::ToggleButton::tickColourId, palette::amber },
 };
 
+// A control that cannot be used now: its face and rim faded into the plate.
+constexpr float kDisabledAlpha = 0.4f;
+constexpr float kButtonCorner = 2.0f;
+
+// What draws the mark of a focused component: a knob's slider is marked
+// around the whole knob, caption and value included.
+juce::Component& markedOf(juce::Component& focused)
+{
+    if (auto* knob = dynamic_cast<Knob*>(focused.getParentComponent()); knob != nullptr && &knob->getSlider() == &focused)
+        return *knob;
+    return focused;
+}
+
 } // namespace
 
 StagLnF::StagLnF()
 {
     for (const ColourRow& row : kColours)
         setColour(row.id, juce::Colour(row.argb));
+}
+
+void StagLnF::setFocusShown(bool shown)
+{
+    if (shown == focusShown)
+        return;
+    focusShown = shown;
+    if (auto* focused = juce::Component::getCurrentlyFocusedComponent(); focused != nullptr && &focused->getLookAndFeel() == this)
+        markedOf(*focused).repaint();
+}
+
+void StagLnF::keyboardUsed(juce::Component& c)
+{
+    if (auto* look = dynamic_cast<StagLnF*>(&c.getLookAndFeel()))
+        look->setFocusShown(true);
 }
 
 void StagLnF::drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
@@ -58,14 +90,18 @@ void StagLnF::drawButtonBackground(juce::Graphics& g, juce::Button& button, cons
 
     const auto area = juce::Rectangle<float>(0.5f, 0.5f, float(button.getWidth()) - 1.0f,
                                              float(button.getHeight()) - 1.0f);
-    g.setColour(c);
-    g.fillRoundedRectangle(area, 2.0f);
+    const float alpha = button.isEnabled() ? 1.0f : kDisabledAlpha;
+    g.setColour(c.withMultipliedAlpha(alpha));
+    g.fillRoundedRectangle(area, kButtonCorner);
 
     const juce::Colour outline = on ? c
                                     : highlighted ? juce::Colour(palette::amber).withAlpha(juce::uint8(0x99))
                                                   : juce::Colour(palette::brass);
-    g.setColour(outline);
-    g.drawRoundedRectangle(area, 2.0f, 1.0f);
+    g.setColour(outline.withMultipliedAlpha(alpha));
+    g.drawRoundedRectangle(area, kButtonCorner, 1.0f);
+
+    if (marksFocus(button))
+        drawFocusMark(g, button.getLocalBounds().toFloat(), kButtonCorner);
 }
 
 juce::Font StagLnF::getTextButtonFont(juce::TextButton&, int buttonHeight)
@@ -74,6 +110,14 @@ juce::Font StagLnF::getTextButtonFont(juce::TextButton&, int buttonHeight)
 }
 
 juce::Font StagLnF::getPopupMenuFont() { return juce::Font(14.0f, juce::Font::plain); }
+
+void StagLnF::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
+{
+    // the framework's square box (its own window is opaque, so no corners
+    // are left unpainted) in the colours above, with its text laid out as
+    // the framework measured it
+    juce::LookAndFeel_V2::drawTooltip(g, text, width, height);
+}
 
 void StagLnF::drawComboBox(juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox& box)
 {
@@ -98,10 +142,23 @@ void StagLnF::positionComboBoxText(juce::ComboBox& box, juce::Label& label)
     label.setFont(getComboBoxFont(box));
 }
 
+void StagLnF::drawComboBoxTextWhenNothingSelected(juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    const auto font = getComboBoxFont(box);
+    const auto area = getLabelBorderSize(label).subtractedFrom(label.getBounds());
+    g.setColour(box.findColour(juce::ComboBox::textColourId));
+    g.setFont(font);
+    g.drawFittedText(box.getTextWhenNothingSelected(), area, label.getJustificationType(),
+                     std::max(1, int(float(area.getHeight()) / font.getHeight())), label.getMinimumHorizontalScale());
+}
+
 void StagLnF::drawRotarySlider(juce::Graphics& g, int x, int y, int width, int height, float position,
                                float startAngle, float endAngle, juce::Slider& slider)
 {
     drawKnobArt(g, float(x) + float(width) * 0.5f, float(y) + float(height) * 0.5f,
                 float(std::min(width, height)) * 0.47f, startAngle + position * (endAngle - startAngle), startAngle,
                 endAngle, slider.findColour(juce::Slider::rotarySliderFillColourId));
+    // a knob of the plate draws its own mark, around caption and value too
+    if (&markedOf(slider) == &slider && marksFocus(slider))
+        drawFocusMark(g, juce::Rectangle<int>(x, y, width, height).toFloat());
 }

@@ -11,6 +11,17 @@ class StagLnF : public juce::LookAndFeel_V4 {
 public:
     StagLnF();
 
+    // The control with the keyboard focus is marked while the keyboard is in
+    // use, as a web page's focus-visible style does: from a Tab, Shift-Tab,
+    // arrow key or Space until the mouse is pressed or its wheel turned.
+    // Marking or unmarking repaints the focused control.
+    void setFocusShown(bool shown);
+    bool isFocusShown() const { return focusShown; }
+    // `c` holds the keyboard focus (itself or in a child) and it is marked.
+    bool marksFocus(const juce::Component& c) const { return focusShown && c.hasKeyboardFocus(true); }
+    // The keyboard was used on `c`: marks the focus when `c` has this look.
+    static void keyboardUsed(juce::Component& c);
+
     // Button::LookAndFeelMethods
     void drawButtonBackground(juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                               bool highlighted, bool down) override;
@@ -19,17 +30,23 @@ public:
     // PopupMenu::LookAndFeelMethods
     juce::Font getPopupMenuFont() override;
 
+    // TooltipWindow::LookAndFeelMethods: a box of the plate's sections
+    void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
+
     // ComboBox::LookAndFeelMethods
     void drawComboBox(juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY,
                       int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont(juce::ComboBox&) override;
     void positionComboBoxText(juce::ComboBox&, juce::Label&) override;
+    // the text shown while nothing is chosen ("INIT") reads as a name, not dimmed
+    void drawComboBoxTextWhenNothingSelected(juce::Graphics&, juce::ComboBox&, juce::Label&) override;
 
     // Slider::LookAndFeelMethods
     void drawRotarySlider(juce::Graphics&, int x, int y, int width, int height, float position, float startAngle,
                           float endAngle, juce::Slider&) override;
 
 private:
+    bool focusShown = false;
     LiveCount<StagLnF> live;
 
     JUCE_DECLARE_NON_COPYABLE(StagLnF)

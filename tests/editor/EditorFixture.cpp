@@ -44,10 +44,37 @@ void HeadlessPanel::pressMouse(juce::Point<float> p, bool rightButton)
 
 void HeadlessPanel::releaseMouse() { mouseEvent(pressedAt, juce::ModifierKeys()); }
 
+void HeadlessPanel::drag(juce::Point<float> from, juce::Point<float> to)
+{
+    const juce::ModifierKeys left(juce::ModifierKeys::leftButtonModifier);
+    mouseEvent(from, left);
+    constexpr int kSteps = 8;
+    for (int i = 1; i <= kSteps; ++i)
+        mouseEvent(from + (to - from) * (float(i) / float(kSteps)), left);
+    mouseEvent(to, juce::ModifierKeys());
+}
+
+void HeadlessPanel::wheel(juce::Point<float> p, float deltaY)
+{
+    juce::MouseWheelDetails notch {};
+    notch.deltaY = deltaY;
+    peer->handleMouseWheel(juce::MouseInputSource::InputSourceType::mouse, p, juce::Time::currentTimeMillis(), notch);
+}
+
 void HeadlessPanel::click(float x, float y, bool rightButton)
 {
     pressMouse({ x, y }, rightButton);
     releaseMouse();
+}
+
+void HeadlessPanel::clickHolding(juce::Point<float> p, int modifierFlags)
+{
+    // the keys held are the keyboard's, which the events take their modifiers from
+    const auto before = juce::ModifierKeys::currentModifiers;
+    juce::ModifierKeys::currentModifiers = before.withFlags(modifierFlags);
+    mouseEvent(p, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier | modifierFlags));
+    mouseEvent(p, juce::ModifierKeys(modifierFlags));
+    juce::ModifierKeys::currentModifiers = before;
 }
 
 void HeadlessPanel::click(const juce::String& key, bool rightButton)

@@ -86,10 +86,19 @@ public:
     void click(juce::Point<float> p, bool rightButton = false) { click(p.x, p.y, rightButton); }
     // A click in the middle of a control.
     void click(const juce::String& key, bool rightButton = false);
+    // A left click at p with a modifier key held (Alt, Shift, Ctrl).
+    void clickHolding(juce::Point<float> p, int modifierFlags);
     // The mouse pressed and held, and released again where it was pressed
     // (a menu opened by the press stays open while it is held).
     void pressMouse(juce::Point<float> p, bool rightButton = false);
     void releaseMouse();
+    // The left button pressed at `from`, the mouse moved to `to` in a few
+    // steps and the button released there.
+    void drag(juce::Point<float> from, juce::Point<float> to);
+    // The mouse moved to p with no button down (outside the plate: it left).
+    void hover(juce::Point<float> p) { mouseEvent(p, juce::ModifierKeys()); }
+    // One notch of the mouse wheel at p, up (a positive deltaY) or down.
+    void wheel(juce::Point<float> p, float deltaY);
     // A key pressed on the keyboard.
     void press(const juce::KeyPress& key) { peer->handleKeyPress(key); }
 
@@ -127,6 +136,22 @@ struct BasicPanelFixture {
     }
 
     void set(const char* id, float value) { host.set(id, value); }
+
+    // Two edits as the editor's controls make them (a gesture each), the
+    // second taken back, and a tick: the undo and the redo button can both
+    // be used.
+    void leaveSomethingToUndoAndRedo()
+    {
+        auto& p = host.processor();
+        for (const char* id : { "duty", "portA" }) {
+            auto* parameter = p.parameters().getParameter(id);
+            parameter->beginChangeGesture();
+            parameter->setValueNotifyingHost(parameter->getValue() > 0.5f ? 0.1f : 0.9f);
+            parameter->endChangeGesture();
+        }
+        EXPECT_TRUE(p.edits().undo());
+        panel->timerCallback();
+    }
     float get(const char* id) { return host.get(id); }
     SharedState& shared() { return host.processor().shared(); }
 
@@ -232,6 +257,11 @@ private:
     std::thread thread;
 };
 
+// The centres of step n's trigger jack (1 ... 12) and of the control jacks
+// RESET IN, STEP IN and START/STOP IN (0 ... 2) on the plate.
+inline juce::Point<float> stepJack(int step) { return { 361.0f + 78.0f * float(step - 1), 518.0f }; }
+inline juce::Point<float> controlJack(int i) { return { 308.0f, 500.0f + 23.0f * float(i) }; }
+
 // The colour of the image pixel under panel point (x, y) in an image
 // rendered at `scale`.
 inline juce::Colour pixel(const juce::Image& image, float x, float y, float scale = 1.0f)
@@ -250,6 +280,53 @@ inline testing::AssertionResult sameColour(juce::Colour actual, juce::Colour exp
         return testing::AssertionFailure() << hex(actual) << " instead of " << hex(expected);
     return testing::AssertionSuccess();
 }
+
+// The test program as the application in front, as a host showing the panel
+// is: a pop-up menu closes at once in a program that is not.
+struct InFront {
+    InFront()
+    {
+        window.setSize(40, 40);
+        window.setWantsKeyboardFocus(true);
+        snurk::test::showInWindow(window);
+        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
+        while (!juce::Process::isForegroundProcess() && juce::Time::getMillisecondCounter() < deadline) {
+            window.grabKeyboardFocus();
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        }
+        EXPECT_TRUE(juce::Process::isForegroundProcess());
+    }
+    juce::Component window;
+};
+
+// The pop-up menu on the screen, as a screen reader sees it.
+struct ShownMenu {
+    struct Item {
+        juce::String text;
+        bool ticked;
+        juce::AccessibilityHandler* handler;
+    };
+    std::vector<Item> items;   // the heading first
+    juce::Component* window = nullptr;   // the menu's own window
+
+    static ShownMenu find()
+    {
+        ShownMenu menu;
+        auto& desktop = juce::Desktop::getInstance();
+        for (int i = 0; i < desktop.getNumComponents(); ++i) {
+            auto* window = desktop.getComponent(i);
+            if (window->getName() != "menu" || !window->isVisible())
+                continue;
+            menu.window = window;
+            for (auto* child : window->getChildren())
+                if (auto* h = child->getAccessibilityHandler(); h != nullptr && !h->isIgnored())
+                    menu.items.push_back({ h->getTitle(), h->getCurrentState().isChecked(), h });
+        }
+        return menu;
+    }
+
+    void choose(int id) const { items[size_t(id)].handler->getActions().invoke(juce::AccessibilityActionType::press); }
+};
 
 // How many pixels of an area are within `tolerance` of a colour.
 int pixelsNear(const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance);

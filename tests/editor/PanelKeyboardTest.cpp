@@ -45,13 +45,14 @@ juce::String focusedKey(SnurkPanel& panel)
 TEST(PanelKeyboard, TabWalksThePlateInReadingOrderAndShiftTabWalksBack)
 {
     HeadlessFixture f;
-    keyTarget(*f.panel, "bank")->grabKeyboardFocus();
+    f.leaveSomethingToUndoAndRedo();   // neither history button is disabled
+    keyTarget(*f.panel, "undo")->grabKeyboardFocus();
     std::vector<juce::String> forwards { focusedKey(*f.panel) };
-    for (int i = 0; i < 400 && (forwards.size() == 1 || forwards.back() != "bank"); ++i) {
+    for (int i = 0; i < 400 && (forwards.size() == 1 || forwards.back() != "undo"); ++i) {
         f.panel->press(kTab);
         forwards.push_back(focusedKey(*f.panel));
     }
-    ASSERT_EQ(forwards.back(), "bank") << "Tab comes round again";
+    ASSERT_EQ(forwards.back(), "undo") << "Tab comes round again";
     forwards.pop_back();
 
     // every control of the plate once, and the language button
@@ -64,7 +65,7 @@ TEST(PanelKeyboard, TabWalksThePlateInReadingOrderAndShiftTabWalksBack)
         return int(std::find(forwards.begin(), forwards.end(), key) - forwards.begin());
     };
     const std::vector<std::vector<const char*>> runs = {
-        { "bank", "panic", "deep", "language", "speed", "mode", "synk" },
+        { "undo", "redo", "bank", "panic", "deep", "language", "speed", "mode", "synk" },
         { "multi", "gateC", "on1", "on2" },
         { "on12", "a1" },
         { "c12", "slapPa", "slap1" },

@@ -14,9 +14,11 @@ namespace {
 using snurk::test::deliverPostedMessages;
 using snurk::test::GestureLog;
 using snurk::test::HeadlessFixture;
+using snurk::test::InFront;
+using snurk::test::ShownMenu;
 
-juce::Point<float> stepJack(int step) { return { 361.0f + 78.0f * float(step - 1), 518.0f }; }
-juce::Point<float> controlJack(int i) { return { 308.0f, 500.0f + 23.0f * float(i) }; }
+using snurk::test::controlJack;
+using snurk::test::stepJack;
 
 juce::String utf8(const char* s) { return juce::String::fromUTF8(s); }
 
@@ -80,51 +82,6 @@ TEST(PanelMouse, AControlJackPullsItsOwnCablesOnly)
     f.panel->click(320.5f, 487.0f);   // RESET IN's corner
     EXPECT_EQ(f.get("reset"), 0.0f);
 }
-
-// The test program as the application in front, as a host showing the panel
-// is: a pop-up menu closes at once in a program that is not.
-struct InFront {
-    InFront()
-    {
-        window.setSize(40, 40);
-        window.setWantsKeyboardFocus(true);
-        snurk::test::showInWindow(window);
-        const auto deadline = juce::Time::getMillisecondCounter() + 3000;
-        while (!juce::Process::isForegroundProcess() && juce::Time::getMillisecondCounter() < deadline) {
-            window.grabKeyboardFocus();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        }
-        EXPECT_TRUE(juce::Process::isForegroundProcess());
-    }
-    juce::Component window;
-};
-
-// The pop-up menu on the screen, as a screen reader sees it.
-struct ShownMenu {
-    struct Item {
-        juce::String text;
-        bool ticked;
-        juce::AccessibilityHandler* handler;
-    };
-    std::vector<Item> items;   // the heading first
-
-    static ShownMenu find()
-    {
-        ShownMenu menu;
-        auto& desktop = juce::Desktop::getInstance();
-        for (int i = 0; i < desktop.getNumComponents(); ++i) {
-            auto* window = desktop.getComponent(i);
-            if (window->getName() != "menu" || !window->isVisible())
-                continue;
-            for (auto* child : window->getChildren())
-                if (auto* h = child->getAccessibilityHandler(); h != nullptr && !h->isIgnored())
-                    menu.items.push_back({ h->getTitle(), h->getCurrentState().isChecked(), h });
-        }
-        return menu;
-    }
-
-    void choose(int id) const { items[size_t(id)].handler->getActions().invoke(juce::AccessibilityActionType::press); }
-};
 
 TEST(PanelMouse, TheJackMenuTicksWhereTheCableGoesAndMovesIt)
 {

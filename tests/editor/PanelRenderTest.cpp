@@ -84,11 +84,12 @@ TEST(PanelRender, AMutedStepIsVeiledOverItsWholeColumn)
 }
 
 // A tooltip shown over a muted column or a cable is not veiled or crossed:
-// the tooltip window is one of the panel's children, and the veils and
-// cables are drawn over the children.
+// the tooltip window is one of the panel's children (while the mouse is over
+// the plate), and the veils and cables are drawn over the children.
 TEST(PanelRender, TooltipsStayAboveVeilsAndCables)
 {
-    PanelFixture f;
+    snurk::test::HeadlessFixture f;
+    f.panel->hover({ 600.0f, 470.0f });
     juce::TooltipWindow* tooltip = nullptr;
     for (auto* child : f.panel->getChildren())
         if (auto* t = dynamic_cast<juce::TooltipWindow*>(child))
@@ -115,8 +116,8 @@ TEST(PanelRender, TooltipsStayAboveVeilsAndCables)
 juce::Colour stepJackRim(const juce::Image& image, int step) { return pixel(image, 361.5f + 78.0f * float(step - 1), 507.5f); }
 juce::Colour controlJackRim(const juce::Image& image, int i) { return pixel(image, 308.5f, 492.5f + 23.0f * float(i)); }
 
-juce::Point<float> stepJackCentre(int step) { return { 361.0f + 78.0f * float(step - 1), 518.0f }; }
-juce::Point<float> controlJackCentre(int i) { return { 308.0f, 500.0f + 23.0f * float(i) }; }
+const auto stepJackCentre = snurk::test::stepJack;
+const auto controlJackCentre = snurk::test::controlJack;
 
 // The middle of a cable hanging from p to q.
 juce::Point<float> cableMiddle(juce::Point<float> p, juce::Point<float> q)

@@ -37,6 +37,8 @@ const Text kTexts[] = {
     { "panic", "PANIK", "PANIC" },
     { "deep", "ENKEL / DJUP", "SIMPLE / DEEP" },
     { "bank", "BANK", "BANK" },
+    { "undo", "ÅNGRA", "UNDO" },   // the names screen readers say
+    { "redo", "GÖR OM", "REDO" },
     { "ctill", "AV", "OFF" },
     { "destB", "AV", "OFF" },
     { "clockSource", "C OUT", "C OUT" },
@@ -106,6 +108,7 @@ TEST(PanelTexts, ScreenReadersAndTheKeyboardFindEveryControl)
 {
     PanelFixture f("en");
     snurk::test::showInWindow(*f.panel);   // readers see what is on the screen
+    f.leaveSomethingToUndoAndRedo();       // no control is disabled
     f.set("a3", 0.75f);
     f.set("vaxelC", 0.0f);
     auto traverser = f.panel->createFocusTraverser();
@@ -177,7 +180,7 @@ TEST(PanelTexts, TooltipsAreTheirRowsOfTheTable)
         { "keyboard", 2 },  { "multi", 3 },     { "gateC", 4 },      { "fine", 5 },       { "ctill", 32 },
         { "slapPa", 39 },   { "tidPa", 54 },    { "tidLas", 55 },    { "home", 56 },      { "randomAll", 42 },
         { "speed", 0 },     { "reset", 0 },     { "a3", 0 },         { "randomA", 0 },    { "destA", 0 },
-        { "clockSource", 0 }, { "panic", 0 },
+        { "clockSource", 0 }, { "panic", 0 },      { "undo", 69 },      { "redo", 70 },
     };
     for (const char* language : { "sv", "en" }) {
         PanelFixture f(language);
@@ -192,6 +195,39 @@ TEST(PanelTexts, TooltipsAreTheirRowsOfTheTable)
                                              : sprak::translate(utf8(sprak::table()[t.row - 1].swedish));
             EXPECT_EQ(client->getTooltip(), expected) << t.key << " in " << language;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The header line is written whole in both languages, inside its box, and
+// the header's buttons keep clear of that box, of the name plate and of
+// each other.
+TEST(PanelTexts, TheHeaderLineAndTheHeaderButtonsKeepClearOfEachOther)
+{
+    const auto box = [](const layout::Box& b) { return juce::Rectangle<int>(b.x, b.y, b.w, b.h); };
+    const auto line = box(layout::kHeaderLine.box);
+    const juce::Font font(layout::kHeaderLine.height, juce::Font::bold);
+    for (const char* language : { "sv", "en" }) {
+        PanelFixture f(language);
+        const auto text = sprak::translate(utf8(layout::kHeaderText)) + layout::kHeaderMaker;
+        EXPECT_LT(font.getStringWidthFloat(text), float(line.getWidth())) << language;
+    }
+
+    std::vector<std::pair<juce::String, juce::Rectangle<int>>> taken { { "header line", line },
+                                                                       { "name plate", box(layout::kNamePlate) },
+                                                                       { "language", box(layout::kLanguageButton) } };
+    for (const auto& row : layout::kControls)
+        if (layout::inHeader(row.kind))
+            taken.push_back({ row.key, box(row.box) });
+    EXPECT_EQ(taken.size(), 8u) << "undo, redo, BANK, PANIK and ENKEL / DJUP";
+    const auto band = box(layout::kAreas[layout::header].box);
+    for (size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_TRUE(band.contains(taken[i].second)) << taken[i].first;
+        for (size_t j = i + 1; j < taken.size(); ++j)
+            EXPECT_FALSE(taken[i].second.intersects(taken[j].second)) << taken[i].first << " and " << taken[j].first;
     }
 }
 

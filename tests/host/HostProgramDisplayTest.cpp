@@ -3,32 +3,16 @@
 // its program parameter holds it, nothing the host hands back applies it
 // once more over later edits, and the host choosing programs still works.
 
+#include "HostedPlate.h"
 #include "PluginWindow.h"
-
-#include "editor/PanelLayout.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#ifndef SNURK_VST3_BUNDLE
-#error "SNURK_VST3_BUNDLE must name the built bundle"
-#endif
-
 namespace {
 
-// the centre of a header or bottom-row control of the plate, in a window
-// showing the plate at scale s from its top left corner
-juce::Point<int> controlAt(const char* key, float s)
-{
-    for (const auto& row : layout::kControls)
-        if (std::strcmp(row.key, key) == 0)
-            return { int(s * (float(row.box.x) + 0.5f * float(row.box.w))), int(s * (float(row.box.y) + 0.5f * float(row.box.h))) };
-    ADD_FAILURE() << "no control " << key;
-    return {};
-}
+using snurk::test::controlAt;
 
 int savedPreset(juce::AudioPluginInstance& p)
 {
@@ -59,13 +43,8 @@ juce::AudioProcessorParameter* programParameter(juce::AudioPluginInstance& p)
 
 TEST(HostProgramDisplay, ThePanelsPresetIsTheHostsProgram)
 {
-    juce::VST3PluginFormat vst3;
-    juce::OwnedArray<juce::PluginDescription> found;
-    vst3.findAllTypesForFile(found, SNURK_VST3_BUNDLE);
-    ASSERT_EQ(found.size(), 1);
-    juce::String error;
-    auto p = vst3.createInstanceFromDescription(*found[0], 48000.0, 512, error);
-    ASSERT_NE(p, nullptr) << error;
+    auto p = snurk::test::openVst3();
+    ASSERT_NE(p, nullptr);
     auto* program = programParameter(*p);
     ASSERT_NE(program, nullptr);
     p->prepareToPlay(48000.0, 512);
