@@ -425,7 +425,10 @@ void SnurkPanel::resized()
 void SnurkPanel::toggleDeepView()
 {
     if (deep.isVisible()) {
+        // the plate was not followed while it was covered: its first frame
+        // shows what is now
         deep.setVisible(false);
+        follow();
         return;
     }
     if (deep.currentPage() < 0)

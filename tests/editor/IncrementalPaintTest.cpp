@@ -66,6 +66,7 @@ const Change kChanges[] = {
     { "a program change", [](SnurkProcessor& p, std::mt19937& r) { p.setCurrentProgram(pick(r, 0, 1023)); } },
     { "a saved state restored", [](SnurkProcessor& p, std::mt19937& r) {
           SnurkProcessor other;
+          other.setEditorScale(p.getEditorScale());   // (the open window keeps its size)
           other.setCurrentProgram(pick(r, 0, 1023));
           juce::MemoryBlock state;
           other.getStateInformation(state);
@@ -138,6 +139,21 @@ TEST(IncrementalPaint, TheRepaintedWindowIsAFreshPaintPixelForPixel)
         editor.peer->repaints.assign(1, editor.getLocalBounds());   // its first frame
         paintAsked();
 
+        // a fresh editor of the same processor, painted whole after its first tick
+        const auto freshPaint = [&] {
+            HeadlessEditor fresh(processor);
+            fresh.getPanel().timerCallback();
+            return fresh.createComponentSnapshot(fresh.getLocalBounds(), true);
+        };
+        const auto expectFresh = [&](int tick, const char* what) {
+            const auto d = compare(window, freshPaint());
+            EXPECT_EQ(d.pixels, 0) << "scale " << scale << ", tick " << tick << " after " << what
+                                   << ": first at " << d.first.toString();
+            return d.pixels == 0;
+        };
+        // (what a click on ENKEL / DJUP does, without the button's flash)
+        const auto toggleDeep = static_cast<juce::Button*>(panel.findControl("deep"))->onClick;
+
         std::mt19937 random(20240817u + unsigned(scale * 100.0));
         int repaintedTicks = 0;
         std::set<int> stepsSeen;
@@ -145,6 +161,14 @@ TEST(IncrementalPaint, TheRepaintedWindowIsAFreshPaintPixelForPixel)
             audio.release();
             audio.waitBlocks(pick(random, 4, 30));   // a step is some 23 blocks
             audio.hold();   // what the tick sees stays while it is compared
+            // now and then the change comes while the deep view covers the
+            // plate, and the plate's first frame when it shows again is compared
+            const bool behindDeep = pick(random, 0, 4) == 0;
+            if (behindDeep) {
+                toggleDeep();
+                panel.timerCallback();
+                paintAsked();
+            }
             const char* what = "the sequencer moving on";
             if (pick(random, 0, 2) > 0) {
                 const auto& change = kChanges[size_t(pick(random, 0, int(std::size(kChanges)) - 1))];
@@ -152,14 +176,17 @@ TEST(IncrementalPaint, TheRepaintedWindowIsAFreshPaintPixelForPixel)
                 what = change.what;
             }
             snurk::test::deliverPostedMessages();   // the controls follow their parameters
+            if (behindDeep) {
+                panel.timerCallback();
+                paintAsked();
+                toggleDeep();
+                paintAsked();
+                ASSERT_TRUE(expectFresh(tick, "the deep view closed"));
+            }
             panel.timerCallback();
             stepsSeen.insert(processor.shared().publishedStep.load());
             repaintedTicks += paintAsked();
-
-            const auto fresh = editor.createComponentSnapshot(editor.getLocalBounds(), true);
-            const auto d = compare(window, fresh);
-            ASSERT_EQ(d.pixels, 0) << "scale " << scale << ", tick " << tick << " after " << what
-                                   << ": first at " << d.first.toString();
+            ASSERT_TRUE(expectFresh(tick, what));
         }
         audio.release();
         EXPECT_GE(stepsSeen.size(), size_t(6)) << "the sequencer moved on from tick to tick";

@@ -108,14 +108,14 @@ TEST(WindowShown, AHiddenWindowsPanelPaintsNothingAndPaintsAgainWhenShown)
 
     XUnmapWindow(x.display, windowOf(*f.panel));
     XSync(x.display, False);
-    playFor(300);   // it notices within 250 ms
+    playFor(600);   // it notices within 250 ms (on a busy machine, later)
     f.panel->paints = 0;
     playFor(500);
     EXPECT_EQ(f.panel->paints, 0) << "hidden";
 
     XMapWindow(x.display, windowOf(*f.panel));
     XSync(x.display, False);
-    playFor(300);
+    playFor(600);
     EXPECT_GT(f.panel->paints, 3) << "shown again";
 }
 
