@@ -11,6 +11,7 @@
 #include "processor/ParameterCatalogue.h"
 #include "processor/ParameterLayout.h"
 #include "processor/StateText.h"
+#include "processor/StateXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -191,22 +192,7 @@ void SnurkProcessor::getStateInformation(juce::MemoryBlock& destData)
     }
     state.setProperty(kCcMapping, juce::String(snurk::formatControllerMap(sharedState.ccMap)), nullptr);
 
-    // The framework writes a whole number as "12.0" through its general (and
-    // slow) number text; most parameters hold whole numbers, so the same text
-    // is made directly for them.
-    for (auto child : state) {
-        if (!child.hasType(kParamTag))
-            continue;
-        const juce::var& value = child.getProperty(kValue);
-        if (!value.isDouble())
-            continue;
-        const double v = value;
-        if (std::fabs(v) < 1.0e6 && v == double(int(v)) && !(v == 0.0 && std::signbit(v)))
-            child.setProperty(kValue, juce::String(int(v)) + ".0", nullptr);
-    }
-
-    if (const auto xml = state.createXml())
-        copyXmlToBinary(*xml, destData);
+    snurk::writeStateBinary(state, destData);
 }
 
 void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)

@@ -5,6 +5,7 @@
 
 #include "presets/MemorySlots.h"
 #include "processor/ParameterCatalogue.h"
+#include "processor/StateXml.h"
 
 #include <gtest/gtest.h>
 
@@ -360,4 +361,50 @@ TEST(State, SavedValuesAreTheFrameworksNumberTexts)
         ++checked;
     }
     EXPECT_EQ(checked, kNumParams);
+}
+
+// The saved bytes are the framework's own binary XML of the same tree, for a
+// full state and for a tree with every kind of value and text it can hold.
+TEST(State, SavedBytesAreTheFrameworksXmlOfTheTree)
+{
+    SnurkProcessor p;
+    p.applyFactoryPreset(700);
+    setValue(p, "sn2_105", -100.0f);
+    setValue(p, "a2", 0.123456f);
+    SlotValues v {};
+    for (int i = 0; i < kSlotValues; ++i)
+        v[size_t(i)] = float(i % 10) / 10.0f;
+    p.shared().memorySlots[3].write(v, 9);
+    p.shared().ccMap[74].store(98);
+    const auto saved = save(p);
+    const auto xml = xmlOf(saved);
+    ASSERT_NE(xml, nullptr);
+    EXPECT_EQ(saved, wrap(*xml));
+
+    juce::ValueTree tree("ROOT");
+    tree.setProperty("text", juce::String::fromUTF8("a \"quoted\" <b> & 'c'\n\ttab; \xc3\xa5\xc3\xa4\xc3\xb6 \xf0\x9f\x8e\xb9"), nullptr);
+    tree.setProperty("empty", juce::String(), nullptr);
+    tree.setProperty("whole", 12.0, nullptr);
+    tree.setProperty("negativeZero", -0.0, nullptr);
+    tree.setProperty("large", 3.0e7, nullptr);
+    tree.setProperty("fraction", -0.1234567890123, nullptr);
+    tree.setProperty("int", -42, nullptr);
+    tree.setProperty("int64", juce::int64(1) << 40, nullptr);
+    tree.setProperty("bool", true, nullptr);
+    const char bytes[] = { 0, 1, 2, 'x' };
+    tree.setProperty("binary", juce::var(juce::MemoryBlock(bytes, sizeof(bytes))), nullptr);
+    juce::ValueTree child("CHILD");
+    child.setProperty("id", "c1", nullptr);
+    child.appendChild(juce::ValueTree("LEAF"), nullptr);
+    tree.appendChild(child, nullptr);
+    tree.appendChild(juce::ValueTree("EMPTY"), nullptr);
+
+    juce::MemoryBlock written;
+    writeStateBinary(tree, written);
+    const auto framework = tree.createXml();
+    const auto expected = wrap(*framework);
+    const auto text = [](const juce::MemoryBlock& b) {
+        return std::string(static_cast<const char*>(b.getData()), b.getSize());
+    };
+    EXPECT_EQ(text(written), text(expected));
 }
