@@ -338,6 +338,49 @@ TEST_F(DeepPages, ControlsFollowTheirParametersBothWays)
         EXPECT_EQ(get<juce::Slider>(rowId(row)).getValue(), host.get(rowId(row).toRawUTF8())) << row;
 }
 
+// Each edit on a page (a choice, a value typed into a knob's box, a
+// switch) is one step of the processor's history, and undo gives the value
+// before it back.
+TEST_F(DeepPages, EachEditOnAPageIsOneUndoStep)
+{
+    panel.showPage(mechanics);
+    struct Case {
+        const char* id;
+        std::function<void()> edit;
+    } cases[] = {
+        { "sn2_0", [this] { get<juce::ComboBox>("sn2_0").setSelectedId(3, juce::sendNotificationSync); } },
+        { "sn2_15", [this] {
+             // a value typed into the knob's text box
+             auto& slider = get<juce::Slider>("sn2_15");
+             juce::Label* box = nullptr;
+             for (auto* child : slider.getChildren())
+                 if (auto* label = dynamic_cast<juce::Label*>(child))
+                     box = label;
+             ASSERT_NE(box, nullptr);
+             box->showEditor();
+             auto* field = box->getCurrentTextEditor();
+             ASSERT_NE(field, nullptr);
+             field->setText("4321");
+             field->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+             deliverPostedMessages();
+         } },
+        { "sn2_33", [this] { click(get<juce::Button>("sn2_33")); } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.id);
+        const float before = host.get(c.id);
+        const size_t steps = processor.edits().undoSteps();
+        c.edit();
+        const float after = host.get(c.id);
+        ASSERT_NE(after, before);
+        EXPECT_EQ(processor.edits().undoSteps(), steps + 1);
+        ASSERT_TRUE(processor.edits().undo());
+        EXPECT_EQ(host.get(c.id), before);
+        ASSERT_TRUE(processor.edits().redo());
+        EXPECT_EQ(host.get(c.id), after);
+    }
+}
+
 // Every page rendered (the pictures stay next to the test program): the
 // dark surround, the themed face under the controls.
 TEST_F(DeepPages, RenderedPagesShowTheThemedFace)
