@@ -570,28 +570,31 @@ bool SnurkPanel::keyPressed(const juce::KeyPress& key)
 bool SnurkPanel::historyKey(const juce::KeyPress& key)
 {
     using juce::ModifierKeys;
-    if (key == juce::KeyPress('z', ModifierKeys::commandModifier, 0)) {
-        undo();
-        return true;
-    }
-    if (key == juce::KeyPress('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0)
-        || key == juce::KeyPress('y', ModifierKeys::commandModifier, 0)) {
-        redo();
-        return true;
-    }
-    return false;
+    const bool undoKey = key == juce::KeyPress('z', ModifierKeys::commandModifier, 0);
+    const bool redoKey = key == juce::KeyPress('z', ModifierKeys::commandModifier | ModifierKeys::shiftModifier, 0)
+                         || key == juce::KeyPress('y', ModifierKeys::commandModifier, 0);
+    if (!undoKey && !redoKey)
+        return false;
+    // a text field keeps them for its own text, even with nothing left to
+    // take back there: the panel's edits behind it stay as they are
+    if (dynamic_cast<juce::TextEditor*>(getCurrentlyFocusedComponent()) != nullptr)
+        return false;
+    // with nothing to undo or redo the key goes on to the host
+    return undoKey ? undo() : redo();
 }
 
-void SnurkPanel::undo()
+bool SnurkPanel::undo()
 {
-    processor.edits().undo();
+    const bool undone = processor.edits().undo();
     follow();
+    return undone;
 }
 
-void SnurkPanel::redo()
+bool SnurkPanel::redo()
 {
-    processor.edits().redo();
+    const bool redone = processor.edits().redo();
     follow();
+    return redone;
 }
 
 void SnurkPanel::followHistory()
@@ -620,15 +623,17 @@ void SnurkPanel::followHistory()
 
 void SnurkPanel::followTooltips()
 {
-    if (tooltipWindow != nullptr && (seenHidden || !mouseWatch.over))
+    const bool wanted = !seenHidden && mouseWatch.over;
+    if (!wanted)
         tooltipWindow.reset();
+    else if (tooltipWindow == nullptr)   // shown again with the mouse still over the plate
+        tooltipWindow = std::make_unique<juce::TooltipWindow>(this, layout::kTooltipDelay);
 }
 
 void SnurkPanel::MouseWatch::mouseEnter(const juce::MouseEvent&)
 {
     over = true;
-    if (panel.tooltipWindow == nullptr)
-        panel.tooltipWindow = std::make_unique<juce::TooltipWindow>(&panel, layout::kTooltipDelay);
+    panel.followTooltips();
 }
 
 void SnurkPanel::MouseWatch::mouseExit(const juce::MouseEvent& e)

@@ -158,8 +158,9 @@ private:
 
     // Undo and redo, and the buttons' state following the history: looked
     // at every tick, changed (and repainted) only when the history moved.
-    void undo();
-    void redo();
+    // (false: there was nothing to undo or redo)
+    bool undo();
+    bool redo();
     void followHistory();
     bool historyKey(const juce::KeyPress& key);
     // The tooltip window exists while the mouse is over the plate and the

@@ -3,12 +3,14 @@
 namespace snurk {
 
 EditStep EditStep::between(const InstrumentPicture& before, const InstrumentPicture& after,
-                           const std::array<bool, kNumParams>* wrote)
+                           const std::array<bool, kNumParams>* wrote, bool parametersOnly)
 {
     EditStep step;
     for (int i = 0; i < kNumParams; ++i)
         if (before.values[size_t(i)] != after.values[size_t(i)] && (wrote == nullptr || (*wrote)[size_t(i)]))
             step.values.push_back({ i, before.values[size_t(i)], after.values[size_t(i)] });
+    if (parametersOnly)
+        return step;
     for (int s = 0; s < kMemorySlots; ++s) {
         const int lengthBefore = before.lengths[size_t(s)], lengthAfter = after.lengths[size_t(s)];
         const bool same = lengthBefore == lengthAfter && (lengthBefore == 0 || before.slots[size_t(s)] == after.slots[size_t(s)]);
@@ -26,13 +28,15 @@ EditStep EditStep::between(const InstrumentPicture& before, const InstrumentPict
     return step;
 }
 
-void EditHistory::begin()
+void EditHistory::begin(Reach reach)
 {
     std::lock_guard<std::recursive_mutex> guard(lock);
     if (depth++ == 0) {
         written.fill(false);
+        reachesEverything = false;
         target.capture(opening);
     }
+    reachesEverything = reachesEverything || reach == Reach::everything;
 }
 
 void EditHistory::wrote(int index)
@@ -49,7 +53,7 @@ void EditHistory::end()
         return;
     InstrumentPicture closing;
     target.capture(closing);
-    EditStep step = EditStep::between(opening, closing, &written);
+    EditStep step = EditStep::between(opening, closing, &written, !reachesEverything);
     if (step.empty())
         return;
     done.push_back(std::move(step));

@@ -52,10 +52,10 @@ struct EditStep {
     int presetBefore = -1, presetAfter = -1;
 
     bool empty() const { return values.empty() && slots.empty() && controllers.empty() && !presetChanged; }
-    // Everything that differs; of the parameters only those `wrote` marks
-    // (all of them when it is null).
+    // Everything that differs (only the parameters when `parametersOnly`);
+    // of the parameters only those `wrote` marks (all of them when it is null).
     static EditStep between(const InstrumentPicture& before, const InstrumentPicture& after,
-                            const std::array<bool, kNumParams>* wrote = nullptr);
+                            const std::array<bool, kNumParams>* wrote = nullptr, bool parametersOnly = false);
 };
 
 // Where the history reads the instrument and writes a step back.
@@ -73,8 +73,13 @@ public:
 
     explicit EditHistory(EditTarget& target) : target(target) {}
 
-    // An edit begins and ends; edits begun inside another belong to it.
-    void begin();
+    // What an edit may change: a control's gesture only parameters (a
+    // controller the audio thread learns meanwhile, say, is not its doing);
+    // an operation anything of the picture.
+    enum class Reach { parameters, everything };
+    // An edit begins and ends; edits begun inside another belong to it, and
+    // the whole reaches as far as the widest of them.
+    void begin(Reach reach = Reach::everything);
     void end();
     // The edit under way wrote this parameter. Of the parameters, a step
     // holds only those its edit wrote: a value the host automated meanwhile
@@ -114,6 +119,7 @@ private:
     mutable std::recursive_mutex lock;
     std::deque<EditStep> done, undone;
     int depth = 0;
+    bool reachesEverything = false;   // of the edit under way
     InstrumentPicture opening;
     std::array<bool, kNumParams> written {};
     uint32_t changes = 0;

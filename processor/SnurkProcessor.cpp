@@ -483,7 +483,7 @@ void SnurkProcessor::GestureRecorder::parameterGestureChanged(int index, bool st
     auto& isOpen = open[size_t(index)];
     if (starting) {
         if (!isOpen.exchange(true))
-            history.begin();
+            history.begin(snurk::EditHistory::Reach::parameters);
     } else if (isOpen.exchange(false)) {
         history.end();
     }
@@ -523,8 +523,8 @@ void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool bef
         for (const auto& c : step.controllers)
             shared.ccMap[size_t(c.cc)].store(before ? c.before : c.after);
     }
-    if (programChanged)
-        processor.updateHostDisplay(ChangeDetails().withProgramChanged(true));
-    else if (!step.slots.empty() || !step.controllers.empty())
-        processor.updateHostDisplay(ChangeDetails().withNonParameterStateChanged(true));
+    const bool stateChanged = !step.slots.empty() || !step.controllers.empty();
+    if (programChanged || stateChanged)
+        processor.updateHostDisplay(
+            ChangeDetails().withProgramChanged(programChanged).withNonParameterStateChanged(stateChanged));
 }

@@ -178,3 +178,33 @@ TEST(EditHistory, UndoTakesBackOnlyWhatTheEditDid)
     EXPECT_EQ(instrument.now.ccMap[3], -1);
     EXPECT_EQ(instrument.now.ccMap[21], 104);
 }
+
+// A control's gesture changes parameters only: a controller learned, a slot
+// or a preset changed meanwhile by something else is not taken back with
+// it. An operation inside the gesture widens it to everything.
+TEST(EditHistory, AGestureHoldsItsParametersAndAnOperationEverything)
+{
+    for (const bool operationInside : { false, true }) {
+        SCOPED_TRACE(operationInside ? "an operation inside" : "the gesture alone");
+        Picture instrument;
+        EditHistory history(instrument);
+        instrument.history = &history;
+        instrument.now.ccMap.fill(-1);
+        history.begin(EditHistory::Reach::parameters);
+        instrument.set(40, 0.7f);
+        instrument.now.ccMap[74] = 98;   // learned on the audio thread meanwhile
+        instrument.now.presetIndex = 5;
+        instrument.now.lengths[1] = 3;
+        if (operationInside) {
+            EditHistory::Scope operation(history);
+            instrument.set(41, 0.2f);
+        }
+        history.end();
+        ASSERT_TRUE(history.undo());
+        EXPECT_FLOAT_EQ(instrument.now.values[40], 0.0f);
+        EXPECT_FLOAT_EQ(instrument.now.values[41], 0.0f);
+        EXPECT_EQ(instrument.now.ccMap[74], operationInside ? -1 : 98);
+        EXPECT_EQ(instrument.now.presetIndex, operationInside ? -1 : 5);
+        EXPECT_EQ(instrument.now.lengths[1], operationInside ? 0 : 3);
+    }
+}

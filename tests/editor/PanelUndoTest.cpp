@@ -333,12 +333,33 @@ TEST(PanelUndo, TheKeysWorkAllOverTheEditorAndLeaveOthersToTheHost)
         EXPECT_TRUE(keyOnFocus(kCtrlZ));
         EXPECT_TRUE(keyOnFocus(kCtrlShiftZ));
         EXPECT_EQ(duty->getValue(), after);
+        EXPECT_FALSE(keyOnFocus(kCtrlY)) << "nothing to redo: the host may have the key";
 
         for (const auto& other : { juce::KeyPress('z', 0, 'z'), juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0),
                                    juce::KeyPress('z', juce::ModifierKeys::altModifier, 0) })
             EXPECT_FALSE(keyOnFocus(other)) << other.getTextDescription();
         EXPECT_EQ(duty->getValue(), after);
     }
+
+    // A text field keeps the keys for its own text: typing taken back, then
+    // nothing left to take back there, and the plate's edits stay as they are.
+    static_cast<juce::Button*>(panel.findControl("bank"))->triggerClick();
+    deliverPostedMessages();
+    auto* search = dynamic_cast<juce::TextEditor*>(panel.deepView().findChildWithID("search"));
+    ASSERT_NE(search, nullptr);
+    search->grabKeyboardFocus();
+    ASSERT_TRUE(search->hasKeyboardFocus(false));
+    // (a value none of the edits above left, so that any undo shows)
+    duty->beginChangeGesture();
+    duty->setValueNotifyingHost(0.6f);
+    duty->endChangeGesture();
+    const float edited = duty->getValue();
+    search->insertTextAtCaret("acid");
+    for (int press = 0; press < 3; ++press)
+        keyOnFocus(kCtrlZ);
+    EXPECT_EQ(search->getText(), "");
+    EXPECT_EQ(duty->getValue(), edited);
+    EXPECT_TRUE(p.edits().canUndo());
 }
 
 } // namespace

@@ -113,8 +113,11 @@ TEST(PopupLook, TooltipsShowAfterTheirDelayInThePanelsColours)
     panel.windowShownOrHidden();
     panel.timerCallback();
     EXPECT_EQ(tooltipOf(panel), nullptr);
+    // shown again, the mouse still where it was: the next tick brings it back
     panel.peer->minimised = false;
     panel.windowShownOrHidden();
+    panel.timerCallback();
+    EXPECT_NE(tooltipOf(panel), nullptr);
 }
 
 TEST(PopupLook, ThePresetBoxShowsInitAsAName)

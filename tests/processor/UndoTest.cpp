@@ -29,11 +29,15 @@ juce::MemoryBlock stateOf(SnurkProcessor& p)
 // What the host hears: gestures and values per parameter, program changes.
 struct HostEar final : juce::AudioProcessorListener {
     std::map<int, int> begins, ends, changes;
-    int programChanges = 0;
+    int programChanges = 0, stateChanges = 0;
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override { ++changes[index]; }
     void audioProcessorParameterChangeGestureBegin(juce::AudioProcessor*, int index) override { ++begins[index]; }
     void audioProcessorParameterChangeGestureEnd(juce::AudioProcessor*, int index) override { ++ends[index]; }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& d) override { programChanges += d.programChanged; }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& d) override
+    {
+        programChanges += d.programChanged;
+        stateChanges += d.nonParameterStateChanged;
+    }
 };
 
 } // namespace
@@ -55,7 +59,7 @@ TEST(Undo, EveryKindOfEditComesBackExactly)
              SnurkProcessor other;
              other.applyFactoryPreset(500);
              other.storeSlot(1, 5);
-             other.learnParameter(98);
+             other.shared().ccMap[74].store(98);   // a controller mapped
              ASSERT_FALSE(saveNewBankEntry(other, "Annan").isEmpty());
              ASSERT_TRUE(loadBankEntry(p, "Annan"));
          } },
@@ -99,8 +103,20 @@ TEST(Undo, TheHostHearsEveryValueThatComesBackAsAGesture)
         EXPECT_EQ(ear.begins[index], 1) << index;
         EXPECT_EQ(ear.ends[index], 1) << index;
     }
-    p.removeListener(&ear);
+    EXPECT_EQ(ear.stateChanges, 0);
     EXPECT_EQ(p.currentPresetIndex.load(), -1);
+
+    // a step that changed the program and a memory slot tells the host both
+    {
+        EditHistory::Scope edit(p.edits());
+        p.applyFactoryPreset(20);
+        p.storeSlot(2, 5);
+    }
+    ear = {};
+    ASSERT_TRUE(p.edits().undo());
+    EXPECT_EQ(ear.programChanges, 1);
+    EXPECT_EQ(ear.stateChanges, 1);
+    p.removeListener(&ear);
 }
 
 // What the host does is never recorded, and its restores and programs wipe
