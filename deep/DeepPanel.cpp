@@ -308,7 +308,7 @@ void DeepPanel::pressLearn()
     // armed for the chosen parameter, LEARN disarms
     const int chosen = learnParameters->getSelectedId() - 1;
     const int armed = processor.shared().learnTarget.load();
-    processor.learnParameter(armed >= 0 && armed == chosen ? -1 : chosen);
+    processor.learnParameter(armed == chosen ? -1 : chosen);
     followProcessor();
 }
 

@@ -19,7 +19,6 @@ void ArtCache::paint(juce::Graphics& g, juce::Rectangle<int> area, int key,
         juce::Graphics art(image);
         art.addTransform(juce::AffineTransform::scale(s).translated(float(-topLeft.x), float(-topLeft.y)));
         draw(art);
-        origin = topLeft;
         drawnArea = area;
         scale = s;
         drawnKey = key;
@@ -29,7 +28,7 @@ void ArtCache::paint(juce::Graphics& g, juce::Rectangle<int> area, int key,
     // areas as one shape the size of the image. Copied, never resampled.
     juce::Graphics::ScopedSaveState state(g);
     g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.setFillType(juce::FillType(image, juce::AffineTransform::translation(float(origin.x), float(origin.y))
+    g.setFillType(juce::FillType(image, juce::AffineTransform::translation(float(topLeft.x), float(topLeft.y))
                                             .scaled(1.0f / s)));
     g.fillRect(area);
 }

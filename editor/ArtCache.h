@@ -18,15 +18,12 @@ class ArtCache {
 public:
     // Draws the art of `area` (the component's own coordinates) from the
     // image, drawing it first with `draw` (in the component's coordinates)
-    // when the scale or `key` changed since it was drawn, or after clear().
-    // Nothing when the area is not being repainted.
+    // when the area, the scale or `key` changed since it was drawn. Nothing
+    // when the area is not being repainted.
     void paint(juce::Graphics& g, juce::Rectangle<int> area, int key, const std::function<void(juce::Graphics&)>& draw);
-
-    void clear() { image = {}; }
 
 private:
     juce::Image image;
-    juce::Point<int> origin;   // the image's top left, in pixels
     juce::Rectangle<int> drawnArea;
     float scale = 0.0f;
     int drawnKey = 0;

@@ -19,12 +19,6 @@ struct ArrowLook {
 };
 constexpr ArrowLook kArrow {};
 
-bool marksFocus(const juce::Component& c)
-{
-    auto* look = dynamic_cast<StagLnF*>(&c.getLookAndFeel());
-    return look != nullptr && look->marksFocus(c);
-}
-
 } // namespace
 
 namespace sprak {
@@ -51,7 +45,7 @@ void Knapp::paintButton(juce::Graphics& g, bool highlighted, bool)
     g.setColour(english ? active : inactive);
     g.drawText("EN", juce::Rectangle<float>(half + 0.5f, 0.5f, half, h - 1.0f), juce::Justification::centred, false);
 
-    if (marksFocus(*this))
+    if (StagLnF::marksFocusOf(*this))
         drawFocusMark(g, getLocalBounds().toFloat(), kCorner);
 }
 

@@ -32,7 +32,6 @@ public:
     HistoryButton();
 
     void setForward(bool redo);
-    bool isForward() const { return forward; }
 
     void paintButton(juce::Graphics&, bool highlighted, bool down) override;
 

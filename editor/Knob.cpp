@@ -94,7 +94,7 @@ void Knob::paint(juce::Graphics& g)
 
 void Knob::paintOverChildren(juce::Graphics& g)
 {
-    if (auto* look = dynamic_cast<StagLnF*>(&getLookAndFeel()); look != nullptr && look->marksFocus(*this))
+    if (StagLnF::marksFocusOf(*this))
         drawFocusMark(g, getLocalBounds().toFloat());
 }
 

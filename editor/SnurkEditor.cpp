@@ -2,6 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/PanelLayout.h"
+#include "editor/X11Window.h"
 #include "processor/SnurkProcessor.h"
 
 #include <algorithm>
@@ -97,62 +98,18 @@ void SnurkEditor::setScaleFactor(float newScale)
     tellHostTheSmallestSize();
 }
 
-// JUCE's own access to the X window system (the declarations JUCE's headers
-// give with JUCE_GUI_BASICS_INCLUDE_XHEADERS), after every other include: the
-// X headers define macros that would clash with them.
-#if JUCE_LINUX || JUCE_BSD
-#include <X11/Xlib.h>
-#include <X11/Xatom.h>
-#include <X11/Xresource.h>
-#include <X11/Xutil.h>
-#include <X11/Xmd.h>
-#include <X11/keysym.h>
-#include <X11/XKBlib.h>
-#include <X11/cursorfont.h>
-#if JUCE_USE_XRANDR
-#include <X11/extensions/Xrandr.h>
-#endif
-#if JUCE_USE_XINERAMA
-#include <X11/extensions/Xinerama.h>
-#endif
-#if JUCE_USE_XSHM
-#include <X11/extensions/XShm.h>
-#include <sys/shm.h>
-#include <sys/ipc.h>
-#endif
-#if JUCE_USE_XRENDER
-#include <X11/extensions/Xrender.h>
-#include <X11/extensions/Xcomposite.h>
-#endif
-#if JUCE_USE_XCURSOR
-#include <X11/Xcursor/Xcursor.h>
-#endif
-#undef SIZEOF
-#undef KeyPress
-#include <juce_gui_basics/native/x11/juce_linux_XWindowSystem.h>
-#include <juce_gui_basics/native/x11/juce_linux_X11_Symbols.h>
-#endif
-
 void SnurkEditor::tellHostTheSmallestSize()
 {
-#if JUCE_LINUX || JUCE_BSD
     // the window JUCE's LV2 wrapper puts on the host's: the editor's parent
     if (processor.wrapperType != juce::AudioProcessor::wrapperType_LV2)
         return;
     auto* window = getParentComponent();
     auto* peer = getPeer();
-    auto* display = juce::XWindowSystem::getInstance()->getDisplay();
-    if (window == nullptr || peer == nullptr || &peer->getComponent() != window || display == nullptr)
+    if (window == nullptr || peer == nullptr || &peer->getComponent() != window)
         return;
     const auto smallest = window->getLocalArea(this, juce::Rectangle<int>(hostLimits.getMinimumWidth(),
                                                                           hostLimits.getMinimumHeight()).toFloat())
                           * float(peer->getPlatformScaleFactor());
-    XSizeHints hints {};
-    hints.flags = PMinSize;
-    hints.min_width = juce::roundToInt(smallest.getWidth());
-    hints.min_height = juce::roundToInt(smallest.getHeight());
-    juce::XWindowSystemUtilities::ScopedXLock lock;
-    juce::X11Symbols::getInstance()->xSetWMNormalHints(display, ::Window(juce::pointer_sized_uint(peer->getNativeHandle())),
-                                                       &hints);
-#endif
+    x11window::setMinimumSize(peer->getNativeHandle(), juce::roundToInt(smallest.getWidth()),
+                              juce::roundToInt(smallest.getHeight()));
 }

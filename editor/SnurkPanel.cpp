@@ -364,8 +364,8 @@ void SnurkPanel::applyLanguage()
         const auto& row = *c.row;
         if (row.kind == Kind::header) {
             static_cast<juce::TextButton*>(c.component)->setButtonText(text(english ? row.english : row.text));
-        } else if (row.kind == Kind::toggle || row.kind == Kind::action || row.kind == Kind::undo
-                   || row.kind == Kind::redo) {
+        } else if (row.kind == Kind::toggle || row.kind == Kind::action
+                   || layout::widgetOf(row.kind) == layout::Widget::history) {
             // always from the Swedish source, so switching back works
             const juce::String source = row.text != nullptr ? text(row.text) : juce::String(c.step);
             static_cast<juce::Button*>(c.component)->setButtonText(sprak::translate(source));
@@ -601,9 +601,8 @@ void SnurkPanel::followHistory()
 {
     const auto& history = processor.edits();
     const uint32_t generation = history.generation();
-    if (historyShown && generation == seenEdits)
+    if (seenEdits == generation)
         return;
-    historyShown = true;
     seenEdits = generation;
     // (a button repaints only when it changes)
     auto* focused = getCurrentlyFocusedComponent();

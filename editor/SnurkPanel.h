@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class SnurkProcessor;
@@ -195,8 +196,7 @@ private:
     juce::ComboBox* presetBox = nullptr;
     juce::Button* undoButton = nullptr;
     juce::Button* redoButton = nullptr;
-    uint32_t seenEdits = 0;       // the history's generation the buttons show
-    bool historyShown = false;    // the buttons showed one yet
+    std::optional<uint32_t> seenEdits;   // the history's generation the buttons show, once they show one
 
     // (the knobs hold their own slider attachments)
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;

@@ -13,11 +13,5 @@ set(SNURK_EDITOR_SOURCES
   editor/Sprak.cpp
   editor/StagLnF.cpp
   editor/ValueTexts.cpp
-  editor/WindowWatch.cpp)
-
-# The panel asks the X server whether its window is shown (a host may hide
-# it rather than close it).
-if(CMAKE_SYSTEM_NAME MATCHES "Linux|BSD")
-  find_package(X11 REQUIRED)
-  target_link_libraries(SnurkDemo PRIVATE X11::X11)
-endif()
+  editor/WindowWatch.cpp
+  editor/X11Window.cpp)

@@ -72,6 +72,12 @@ void StagLnF::setFocusShown(bool shown)
         markedOf(*focused).repaint();
 }
 
+bool StagLnF::marksFocusOf(const juce::Component& c)
+{
+    auto* look = dynamic_cast<const StagLnF*>(&c.getLookAndFeel());
+    return look != nullptr && look->marksFocus(c);
+}
+
 void StagLnF::keyboardUsed(juce::Component& c)
 {
     if (auto* look = dynamic_cast<StagLnF*>(&c.getLookAndFeel()))

@@ -16,9 +16,10 @@ public:
     // arrow key or Space until the mouse is pressed or its wheel turned.
     // Marking or unmarking repaints the focused control.
     void setFocusShown(bool shown);
-    bool isFocusShown() const { return focusShown; }
     // `c` holds the keyboard focus (itself or in a child) and it is marked.
     bool marksFocus(const juce::Component& c) const { return focusShown && c.hasKeyboardFocus(true); }
+    // The same, for a component of any look (only this one marks).
+    static bool marksFocusOf(const juce::Component& c);
     // The keyboard was used on `c`: marks the focus when `c` has this look.
     static void keyboardUsed(juce::Component& c);
 

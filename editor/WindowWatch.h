@@ -12,7 +12,6 @@
 class WindowWatch {
 public:
     explicit WindowWatch(double keepMilliseconds) : keepFor(keepMilliseconds) {}
-    ~WindowWatch();
 
     // False while the component's window is minimised, or unmapped, or sits
     // in a window that is (a host's hidden window); true while it is shown,
@@ -23,14 +22,10 @@ public:
     void forget() { askedAt = -1.0e9; }
 
 private:
-    bool ask(const juce::Component& component);
-
     double keepFor;
     double askedAt = -1.0e9;      // when the window system was last asked (ms)
     const void* askedFor = nullptr;   // about which window
     bool shown = true;
-    void* display = nullptr;      // our own connection to the X server, opened on first use
-    bool opened = false;
 
     JUCE_DECLARE_NON_COPYABLE(WindowWatch)
 };

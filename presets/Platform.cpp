@@ -73,7 +73,8 @@ juce::File appDataFolder()
 {
 #if JUCE_LINUX || JUCE_BSD
     // the XDG base directory rule: $XDG_CONFIG_HOME when it is an absolute
-    // path, else ~/.config (JUCE's own answer never reads the variable)
+    // path, else JUCE's answer (~/.config unless user-dirs.dirs says
+    // otherwise; it never reads the variable)
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
         return juce::File(juce::String::fromUTF8(config));
 #endif

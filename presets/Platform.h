@@ -13,8 +13,8 @@
 namespace snurk {
 
 // The user's application-data folder (Windows: %APPDATA%; Linux: the XDG
-// config folder, $XDG_CONFIG_HOME or else ~/.config; macOS: ~/Library). It
-// need not exist.
+// config folder, $XDG_CONFIG_HOME or else ~/.config unless user-dirs.dirs
+// says otherwise; macOS: ~/Library). It need not exist.
 juce::File appDataFolder();
 
 // The folder for temporary files (TMPDIR or /tmp on Linux).

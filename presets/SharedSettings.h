@@ -14,7 +14,8 @@ namespace snurk {
 juce::PropertiesFile::Options sharedSettingsOptions();
 
 // Where the file lives: on Linux beside the instrument's other files, in the
-// XDG config folder ($XDG_CONFIG_HOME or ~/.config) under "Volthamn";
+// application-data folder (appDataFolder: the XDG config folder) under
+// "Volthamn";
 // elsewhere where the options place it (Windows: %APPDATA%\Volthamn; macOS:
 // ~/Library/Application Support/Volthamn).
 juce::File sharedSettingsFile();

@@ -3,11 +3,11 @@
 namespace snurk {
 
 EditStep EditStep::between(const InstrumentPicture& before, const InstrumentPicture& after,
-                           const std::array<bool, kNumParams>* wrote, bool parametersOnly)
+                           const std::array<bool, kNumParams>& wrote, bool parametersOnly)
 {
     EditStep step;
     for (int i = 0; i < kNumParams; ++i)
-        if (before.values[size_t(i)] != after.values[size_t(i)] && (wrote == nullptr || (*wrote)[size_t(i)]))
+        if (before.values[size_t(i)] != after.values[size_t(i)] && wrote[size_t(i)])
             step.values.push_back({ i, before.values[size_t(i)], after.values[size_t(i)] });
     if (parametersOnly)
         return step;
@@ -53,7 +53,7 @@ void EditHistory::end()
         return;
     InstrumentPicture closing;
     target.capture(closing);
-    EditStep step = EditStep::between(opening, closing, &written, !reachesEverything);
+    EditStep step = EditStep::between(opening, closing, written, !reachesEverything);
     if (step.empty())
         return;
     done.push_back(std::move(step));

@@ -53,9 +53,9 @@ struct EditStep {
 
     bool empty() const { return values.empty() && slots.empty() && controllers.empty() && !presetChanged; }
     // Everything that differs (only the parameters when `parametersOnly`);
-    // of the parameters only those `wrote` marks (all of them when it is null).
+    // of the parameters only those `wrote` marks.
     static EditStep between(const InstrumentPicture& before, const InstrumentPicture& after,
-                            const std::array<bool, kNumParams>* wrote = nullptr, bool parametersOnly = false);
+                            const std::array<bool, kNumParams>& wrote, bool parametersOnly);
 };
 
 // Where the history reads the instrument and writes a step back.

@@ -302,11 +302,15 @@ void SnurkProcessor::timerTick()
         startTimer(wanted);
 }
 
+bool SnurkProcessor::deepRowOn(int row) const
+{
+    return snurk::truncated(rawValues[size_t(snurk::deepParam(row))]->load()) > 0;
+}
+
 bool SnurkProcessor::timerHasWork() const
 {
-    const auto row = [this](int r) { return snurk::truncated(rawValues[size_t(snurk::deepParam(r))]->load()) > 0; };
-    if (sharedState.learnTarget.load() >= 0 || row(snurk::deep::record) || row(snurk::deep::clockIn)
-        || row(snurk::deep::clockOut) || ports.hasInput() || ports.hasOutput())
+    if (sharedState.learnTarget.load() >= 0 || deepRowOn(snurk::deep::record) || deepRowOn(snurk::deep::clockIn)
+        || deepRowOn(snurk::deep::clockOut) || ports.hasInput() || ports.hasOutput())
         return true;
     for (const auto& target : sharedState.ccMap)
         if (target.load(std::memory_order_relaxed) >= 0)
@@ -330,10 +334,9 @@ void SnurkProcessor::updateClockPorts()
         if (!openDevice())
             retry = kRetryMs;
     };
-    const auto row = [this](int r) { return snurk::truncated(rawValues[size_t(snurk::deepParam(r))]->load()) > 0; };
-    follow(row(snurk::deep::clockIn), ports.hasInput(), inputRetryMs, [this] { return ports.openDefaultInput(); },
+    follow(deepRowOn(snurk::deep::clockIn), ports.hasInput(), inputRetryMs, [this] { return ports.openDefaultInput(); },
            [this] { ports.closeInput(); });
-    follow(row(snurk::deep::clockOut), ports.hasOutput(), outputRetryMs, [this] { return ports.openDefaultOutput(); },
+    follow(deepRowOn(snurk::deep::clockOut), ports.hasOutput(), outputRetryMs, [this] { return ports.openDefaultOutput(); },
            [this] { ports.closeOutput(); });
 }
 
@@ -508,7 +511,6 @@ void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool bef
 {
     OwnWrites own(processor.gestures);
     auto& shared = processor.sharedState;
-    const bool programChanged = step.presetChanged;
     {
         snurk::SharedState::BulkWrite bulk(shared);
         snurk::GestureWriter writer(processor);
@@ -524,7 +526,7 @@ void SnurkProcessor::EditRecorder::restore(const snurk::EditStep& step, bool bef
             shared.ccMap[size_t(c.cc)].store(before ? c.before : c.after);
     }
     const bool stateChanged = !step.slots.empty() || !step.controllers.empty();
-    if (programChanged || stateChanged)
+    if (step.presetChanged || stateChanged)
         processor.updateHostDisplay(
-            ChangeDetails().withProgramChanged(programChanged).withNonParameterStateChanged(stateChanged));
+            ChangeDetails().withProgramChanged(step.presetChanged).withNonParameterStateChanged(stateChanged));
 }

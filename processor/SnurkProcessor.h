@@ -113,6 +113,8 @@ private:
     void updateClockPorts();
     // whether the timer has anything it may have to do at its full rate
     bool timerHasWork() const;
+    // a deep row that is a switch or a choice is on (not 0)
+    bool deepRowOn(int row) const;
     int inputRetryMs = 0, outputRetryMs = 0;
 
     // Moves the parameter generation on after every parameter change. A

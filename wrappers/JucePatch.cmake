@@ -3,6 +3,8 @@
 # piece of JUCE's text exactly once, and the copy is built only when every
 # edit fits; otherwise JUCE's own file is built and the configure says why.
 
+include_guard(GLOBAL)
+
 # Makes the quoted includes of `file` that resolve next to it absolute, so that
 # the copy in the build folder includes what the original did.
 function(_snurk_absolute_includes var file)
@@ -71,7 +73,7 @@ endfunction()
 
 # Replaces a block of `var`: from the one place `start` matches to the first
 # place `end` matches after it, both included; no end after it is a mismatch
-# too.
+# too, and so is a block that any of the further regexes does not match.
 function(_snurk_wrapper_replace_block var what start end insert)
   _snurk_wrapper_find_once("${${var}}" "${what}" "${start}" found at)
   if(found STREQUAL "")
@@ -86,6 +88,13 @@ function(_snurk_wrapper_replace_block var what start end insert)
   string(FIND "${from}" "${ending}" to)
   string(LENGTH "${ending}" ending_length)
   math(EXPR past "${to} + ${ending_length}")
+  string(SUBSTRING "${from}" 0 ${past} block)
+  foreach(content IN LISTS ARGN)
+    if(NOT block MATCHES "${content}")
+      _snurk_wrapper_changed("${what} without ${content}")
+      return()
+    endif()
+  endforeach()
   string(SUBSTRING "${${var}}" 0 ${at} head)
   string(SUBSTRING "${from}" ${past} -1 tail)
   set(${var} "${head}${insert}${tail}" PARENT_SCOPE)
@@ -96,7 +105,8 @@ endfunction()
 # includes it (`inner`, relative to it; later JUCE versions hold the client in
 # the file itself), edited by the function `edit_function` and preceded by
 # the include of `header`. `what` names the client in the messages and
-# `without` says what is lost with JUCE's own. When an edit does not fit,
+# `without` says what is lost with JUCE's own; `option` is the cache option
+# that turns the copy off (the warning names it). When an edit does not fit,
 # none is made: the configure warns, naming the piece, and JUCE's file is
 # built.
 function(snurk_checked_juce_copy target client_file inner edit_function header what without option)

@@ -26,13 +26,13 @@
 #    echoed. A parameter listener ignores the host's change only on the thread
 #    that applies it, so an edit made meanwhile is still reported.
 #
-# The copy is made at configure time from whichever LV2 client the build
-# compiles then (JUCE's, or a copy another edit made before) by editing small
-# pieces of text. When one of them is not found exactly once (another JUCE
-# version), none of the edits is made and the configure warns, naming the
-# piece: half of them would leave parameters that neither the host nor the
-# editor can change. SNURK_PATCH_LV2_CLIENT=OFF builds JUCE's client unchanged
-# without the warning. The edit helpers are JucePatch.cmake's.
+# The copy is made at configure time from whichever JUCE the build uses (the
+# installed package or SNURK_JUCE_DIR) by editing small pieces of text. When
+# one of them is not found exactly once (another JUCE version), none of the
+# edits is made and the configure warns, naming the piece: half of them would
+# leave parameters that neither the host nor the editor can change.
+# SNURK_PATCH_LV2_CLIENT=OFF builds JUCE's client unchanged without the
+# warning. The edit helpers are JucePatch.cmake's.
 
 include(${CMAKE_CURRENT_LIST_DIR}/JucePatch.cmake)
 

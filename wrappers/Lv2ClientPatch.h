@@ -126,8 +126,6 @@ public:
     {
     }
 
-    std::size_t size() const noexcept { return ports.size(); }
-
     void connect(std::size_t index, const float* data) noexcept
     {
         if (index < ports.size())

@@ -133,24 +133,11 @@ function(_snurk_patch_vst3_wrapper_text var)
     " EditController::setParamNormalized (vstParamId, paramValue);")
 
   # the component's state reader, replaced whole: from its signature to the
-  # first closing brace at its own indentation
-  set(signature "void setStateInformation (const void* data, int sizeAsInt)")
-  string(FIND "${source}" "${signature}" start)
-  string(FIND "${source}" "${signature}" last REVERSE)
-  if(NOT start EQUAL -1 AND start EQUAL last)
-    string(SUBSTRING "${source}" ${start} -1 from_reader)
-    string(FIND "${from_reader}" "\n    }" length)
-    string(SUBSTRING "${from_reader}" 0 ${length} reader)
-  endif()
-  if(start EQUAL -1 OR NOT start EQUAL last OR length EQUAL -1
-     OR NOT reader MATCHES "kJucePrivateDataIdentifier" OR NOT reader MATCHES "pluginInstance->setStateInformation")
-    _snurk_wrapper_changed("the component's setStateInformation reading the private data trailer not found once")
-    return()
-  endif()
-  string(SUBSTRING "${source}" 0 ${start} head)
-  math(EXPR after "${length} + 6")
-  string(SUBSTRING "${from_reader}" ${after} -1 tail)
-  set(source "${head}${_snurk_state_reader}${tail}")
+  # first closing brace at its own indentation, the one that reads the
+  # private data trailer
+  _snurk_wrapper_replace_block(source "the component's setStateInformation"
+    "void setStateInformation \\(const void\\* data, int sizeAsInt\\)" "\n    }" "${_snurk_state_reader}"
+    "kJucePrivateDataIdentifier" "pluginInstance->setStateInformation")
 
   # Nothing else may call the override from inside the wrapper: only the host does.
   string(REGEX MATCHALL "[^:>A-Za-z0-9_]setParamNormalized[ ]*\\(" calls "${source}")

@@ -9,17 +9,17 @@ using namespace snurk;
 
 namespace {
 
-// An instrument that is nothing but its picture; `set` is an edit's write
-// (the history hears of it), the picture's values may also change behind the
-// history's back, as host automation does.
+// An instrument that is nothing but its picture, with its history; `set` is
+// an edit's write (the history hears of it), the picture's values may also
+// change behind the history's back, as host automation does.
 struct Picture final : EditTarget {
     InstrumentPicture now;
-    EditHistory* history = nullptr;
+    EditHistory history { *this };
     int restores = 0;
     void set(int index, float value)
     {
         now.values[size_t(index)] = value;
-        history->wrote(index);
+        history.wrote(index);
     }
     void capture(InstrumentPicture& p) override { p = now; }
     void restore(const EditStep& step, bool before) override
@@ -49,8 +49,7 @@ bool samePicture(const InstrumentPicture& a, const InstrumentPicture& b)
 TEST(EditHistory, AnEditIsEverythingBetweenItsBeginAndEnd)
 {
     Picture instrument;
-    EditHistory history(instrument);
-    instrument.history = &history;
+    auto& history = instrument.history;
     const InstrumentPicture start = instrument.now;
     {
         EditHistory::Scope edit(history);
@@ -80,8 +79,7 @@ TEST(EditHistory, AnEditIsEverythingBetweenItsBeginAndEnd)
 TEST(EditHistory, EditsThatChangeNothingLeaveNoStep)
 {
     Picture instrument;
-    EditHistory history(instrument);
-    instrument.history = &history;
+    auto& history = instrument.history;
     {
         EditHistory::Scope edit(history);
         instrument.set(0, 0.9f);
@@ -96,8 +94,7 @@ TEST(EditHistory, EditsThatChangeNothingLeaveNoStep)
 TEST(EditHistory, ANewEditDropsWhatWasUndone)
 {
     Picture instrument;
-    EditHistory history(instrument);
-    instrument.history = &history;
+    auto& history = instrument.history;
     for (float v : { 0.1f, 0.2f, 0.3f }) {
         EditHistory::Scope edit(history);
         instrument.set(5, v);
@@ -117,8 +114,7 @@ TEST(EditHistory, ANewEditDropsWhatWasUndone)
 TEST(EditHistory, KeepsTheNewestHundredSteps)
 {
     Picture instrument;
-    EditHistory history(instrument);
-    instrument.history = &history;
+    auto& history = instrument.history;
     for (int i = 1; i <= 130; ++i) {
         EditHistory::Scope edit(history);
         instrument.set(0, float(i) / 1000.0f);
@@ -132,8 +128,7 @@ TEST(EditHistory, KeepsTheNewestHundredSteps)
 TEST(EditHistory, ClearingForgetsEverythingAndTheEditUnderWay)
 {
     Picture instrument;
-    EditHistory history(instrument);
-    instrument.history = &history;
+    auto& history = instrument.history;
     {
         EditHistory::Scope edit(history);
         instrument.set(1, 0.5f);
@@ -162,8 +157,7 @@ TEST(EditHistory, ClearingForgetsEverythingAndTheEditUnderWay)
 TEST(EditHistory, UndoTakesBackOnlyWhatTheEditDid)
 {
     Picture instrument;
-    EditHistory history(instrument);
-    instrument.history = &history;
+    auto& history = instrument.history;
     instrument.now.ccMap.fill(-1);
     {
         EditHistory::Scope edit(history);
@@ -187,8 +181,7 @@ TEST(EditHistory, AGestureHoldsItsParametersAndAnOperationEverything)
     for (const bool operationInside : { false, true }) {
         SCOPED_TRACE(operationInside ? "an operation inside" : "the gesture alone");
         Picture instrument;
-        EditHistory history(instrument);
-        instrument.history = &history;
+        auto& history = instrument.history;
         instrument.now.ccMap.fill(-1);
         history.begin(EditHistory::Reach::parameters);
         instrument.set(40, 0.7f);

@@ -4,6 +4,7 @@
 // display's pixels), the margin in the panel's background, and the scale the
 // plug-in stores is the scale it shows.
 
+#include "HostedPlate.h"
 #include "PluginWindow.h"
 
 #include "editor/Palette.h"
@@ -115,16 +116,9 @@ protected:
 
     std::unique_ptr<juce::AudioPluginInstance> load()
     {
-        juce::AudioPluginFormat& format = isVst3() ? static_cast<juce::AudioPluginFormat&>(vst3) : lv2;
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile(found, isVst3() ? SNURK_VST3_BUNDLE : SNURK_LV2_URI);
-        EXPECT_EQ(found.size(), 1);
-        if (found.size() != 1)
-            return nullptr;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
-        EXPECT_NE(instance, nullptr) << error;
-        return instance;
+        if (isVst3())
+            return snurk::test::openPlugin(vst3, SNURK_VST3_BUNDLE);
+        return snurk::test::openPlugin(lv2, SNURK_LV2_URI);
     }
 
     // "skala" as the plug-in saves it

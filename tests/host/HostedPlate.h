@@ -1,7 +1,7 @@
 #pragma once
-// The built VST3 in a test of JUCE's own hosting, and where the test clicks
-// its plate in a host window that shows it at scale s from its top left
-// corner.
+// The built plug-ins in a test of JUCE's own hosting, and where the test
+// clicks the plate in a host window that shows it at scale s from its top
+// left corner.
 
 #include "editor/PanelLayout.h"
 
@@ -18,20 +18,27 @@
 
 namespace snurk::test {
 
-// An instance of the built VST3 at 48 kHz in blocks of 512; the test fails
-// when there is none.
+// An instance of the one plug-in `format` finds for `identifier` (a bundle
+// or a URI) at 48 kHz in blocks of 512; the test fails when there is none.
+inline std::unique_ptr<juce::AudioPluginInstance> openPlugin(juce::AudioPluginFormat& format,
+                                                             const juce::String& identifier)
+{
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile(found, identifier);
+    EXPECT_EQ(found.size(), 1) << identifier;
+    if (found.size() != 1)
+        return nullptr;
+    juce::String error;
+    auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
+    EXPECT_NE(instance, nullptr) << identifier << ": " << error;
+    return instance;
+}
+
+// The built VST3, as above.
 inline std::unique_ptr<juce::AudioPluginInstance> openVst3()
 {
     juce::VST3PluginFormat vst3;
-    juce::OwnedArray<juce::PluginDescription> found;
-    vst3.findAllTypesForFile(found, SNURK_VST3_BUNDLE);
-    EXPECT_EQ(found.size(), 1);
-    if (found.isEmpty())
-        return nullptr;
-    juce::String error;
-    auto instance = vst3.createInstanceFromDescription(*found[0], 48000.0, 512, error);
-    EXPECT_NE(instance, nullptr) << error;
-    return instance;
+    return openPlugin(vst3, SNURK_VST3_BUNDLE);
 }
 
 // The centre of a control of the plate's table (a header or bottom-row

@@ -2,6 +2,8 @@
 // the VST3 bundle: the same instrument, with the same parameters, playing the
 // same notes.
 
+#include "HostedPlate.h"
+
 #include "processor/OfflinePlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -37,26 +39,9 @@ protected:
         lv2 = nullptr;
     }
 
-    static std::unique_ptr<juce::AudioPluginInstance> load(juce::AudioPluginFormat& format, const juce::String& identifier)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile(found, identifier);
-        EXPECT_EQ(found.size(), 1) << identifier;
-        if (found.size() != 1)
-            return nullptr;
-        juce::String error;
-        auto instance = format.createInstanceFromDescription(*found[0], 48000.0, 512, error);
-        EXPECT_NE(instance, nullptr) << identifier << ": " << error;
-        return instance;
-    }
+    static std::unique_ptr<juce::AudioPluginInstance> loadLv2() { return snurk::test::openPlugin(*lv2, SNURK_LV2_URI); }
 
-    static std::unique_ptr<juce::AudioPluginInstance> loadLv2() { return load(*lv2, SNURK_LV2_URI); }
-
-    static std::unique_ptr<juce::AudioPluginInstance> loadVst3()
-    {
-        juce::VST3PluginFormat vst3;
-        return load(vst3, SNURK_VST3_BUNDLE);
-    }
+    static std::unique_ptr<juce::AudioPluginInstance> loadVst3() { return snurk::test::openVst3(); }
 
     // the names of the parameters the plug-in declares (not the host's bypass
     // or program parameters, nor the VST3 controller parameters), sorted:
