@@ -2,7 +2,7 @@
 
 #include "editor/Palette.h"
 #include "editor/PanelLayout.h"
-#include "editor/X11Window.h"
+#include "editor/NativeWindow.h"
 #include "processor/SnurkProcessor.h"
 
 #include <algorithm>
@@ -110,6 +110,6 @@ void SnurkEditor::tellHostTheSmallestSize()
     const auto smallest = window->getLocalArea(this, juce::Rectangle<int>(hostLimits.getMinimumWidth(),
                                                                           hostLimits.getMinimumHeight()).toFloat())
                           * float(peer->getPlatformScaleFactor());
-    x11window::setMinimumSize(peer->getNativeHandle(), juce::roundToInt(smallest.getWidth()),
+    nativewindow::setMinimumSize(peer->getNativeHandle(), juce::roundToInt(smallest.getWidth()),
                               juce::roundToInt(smallest.getHeight()));
 }

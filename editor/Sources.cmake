@@ -13,5 +13,9 @@ set(SNURK_EDITOR_SOURCES
   editor/Sprak.cpp
   editor/StagLnF.cpp
   editor/ValueTexts.cpp
-  editor/WindowWatch.cpp
-  editor/X11Window.cpp)
+  editor/WindowWatch.cpp)
+if(WIN32)
+  list(APPEND SNURK_EDITOR_SOURCES editor/NativeWindowWin32.cpp)
+else()
+  list(APPEND SNURK_EDITOR_SOURCES editor/NativeWindowX11.cpp)
+endif()

@@ -1,6 +1,6 @@
 #include "editor/WindowWatch.h"
 
-#include "editor/X11Window.h"
+#include "editor/NativeWindow.h"
 
 bool WindowWatch::isShown(const juce::Component& component)
 {
@@ -12,7 +12,7 @@ bool WindowWatch::isShown(const juce::Component& component)
         askedAt = now;
         askedFor = peer->getNativeHandle();
         // (a window system that cannot tell: whether the peer is minimised)
-        shown = x11window::isViewable(peer->getNativeHandle()).value_or(!peer->isMinimised());
+        shown = nativewindow::isViewable(peer->getNativeHandle()).value_or(!peer->isMinimised());
     }
     return shown;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Rounding as the output engine does it: to the nearest integer, halves away
-// from zero. The same result as std::lround for every finite value in range,
-// without the library call on the paths that run per sample and per message.
+// from zero, exactly and the same on every system. glibc's std::lround gives
+// the same for every finite value in range; MinGW's rounds the largest double
+// below one half up. No library call on the paths that run per sample and per
+// message.
 
 #include <cstdint>
 

@@ -46,7 +46,7 @@ void writeFavourites(const juce::StringArray& lines)
 
 } // namespace
 
-juce::File bankFolder() { return appDataFolder().getChildFile("Volthamn").getChildFile("SNURK").getChildFile("Bank"); }
+juce::File bankFolder() { return volthamnFile({ "SNURK", "Bank" }); }
 
 std::vector<BankEntry> listBank()
 {

@@ -9,6 +9,8 @@ namespace snurk {
 
 juce::File NavMap::fileIn(const juce::File& appData)
 {
+    if (appData == juce::File())
+        return {};
     return appData.getChildFile("Volthamn").getChildFile("Nav").getChildFile("nav.map");
 }
 
@@ -17,7 +19,7 @@ bool NavMap::open(const juce::File& appData)
     if (mapping != nullptr)
         return true;
     const juce::File file = fileIn(appData);
-    if (!file.getParentDirectory().createDirectory())
+    if (file == juce::File() || !file.getParentDirectory().createDirectory())
         return false;
     if (!file.exists()) {
         // created only if nobody else created it meanwhile

@@ -3,29 +3,43 @@
 // files live, the clock, the user's language and the default MIDI ports.
 // Every answer is derived at the moment of the call; nothing is cached, so a
 // changed environment (another HOME, another locale) is seen at once.
+//
+// What is the same everywhere is in Platform.cpp; what differs between the
+// systems is in PlatformLinux.cpp and PlatformWindows.cpp, one of which the
+// build compiles.
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 namespace snurk {
 
-// The user's application-data folder (Windows: %APPDATA%; Linux: the XDG
-// config folder, $XDG_CONFIG_HOME or else ~/.config unless user-dirs.dirs
-// says otherwise; macOS: ~/Library). It need not exist.
+// The user's application-data folder (Windows: the shell folder
+// CSIDL_APPDATA, %APPDATA%, created when missing; Linux: the XDG config
+// folder, $XDG_CONFIG_HOME or else ~/.config unless user-dirs.dirs says
+// otherwise). It need not exist. File() when the system names none: then
+// nothing is read or written there.
 juce::File appDataFolder();
 
-// The folder for temporary files (TMPDIR or /tmp on Linux).
+// appDataFolder() / "Volthamn" / `parts`...: where the Volthamn instruments
+// keep their files. File() when there is no application-data folder.
+juce::File volthamnFile(std::initializer_list<const char*> parts);
+
+// The folder for temporary files (TMPDIR or /tmp on Linux, GetTempPath on
+// Windows).
 juce::File temporaryFolder();
 
 // Wall-clock time in milliseconds since 1970-01-01 00:00 UTC.
 int64_t wallClockMillis();
 
 // The ISO 639 code of the user's default language in lower case ("sv",
-// "en", "de"...); "en" when the system gives nothing usable. The process's
-// C locale is the same after the call as before it.
+// "en", "de"...): on Windows what GetLocaleInfoW gives for the user's
+// default locale, on Linux the environment's locale. "en" when the system
+// gives nothing usable. The process's C locale is the same after the call as
+// before it.
 juce::String userLanguage();
 
 // The system's default MIDI input, opened with `callback` but not started,
@@ -35,9 +49,15 @@ std::unique_ptr<juce::MidiInput> openDefaultMidiInput(juce::MidiInputCallback* c
 std::unique_ptr<juce::MidiOutput> openDefaultMidiOutput();
 
 // The file `fileName` directly inside `folder`, or File() when the name could
-// point anywhere else (a separator, ".", "..", or a name File::getChildFile
-// would take for a path of its own, such as one starting with '~').
+// point anywhere else (a separator, ".", "..", a name File::getChildFile
+// would take for a path of its own, such as one starting with '~', or one
+// the system takes for something else: on Windows a drive or stream's colon,
+// a device name such as "CON" or "nul.txt", a trailing dot or space).
 juce::File fileInFolder(const juce::File& folder, const juce::String& fileName);
+
+// Whether the system takes `fileName` (no separators in it) for a file of
+// that name in whatever folder it is joined to.
+bool isPlainFileName(const juce::String& fileName);
 
 // A name that is taken: a file, a folder, or a link, even one that points
 // nowhere (writing through it would create its target, wherever that is).

@@ -24,28 +24,22 @@ juce::PropertiesFile::Options sharedSettingsOptions()
 
 juce::File sharedSettingsFile()
 {
-#if JUCE_LINUX || JUCE_BSD
+    // on Windows the same file as the options' own; on Linux the XDG folder
+    // rather than JUCE's ~/Volthamn
     const auto options = sharedSettingsOptions();
-    return appDataFolder().getChildFile(options.folderName).getChildFile(options.applicationName + options.filenameSuffix);
-#else
-    return sharedSettingsOptions().getDefaultFile();
-#endif
+    const auto appData = appDataFolder();
+    if (appData == juce::File())
+        return {};
+    return appData.getChildFile(options.folderName).getChildFile(options.applicationName + options.filenameSuffix);
 }
 
-juce::File legacySharedSettingsFile()
-{
-#if JUCE_LINUX || JUCE_BSD
-    return sharedSettingsOptions().getDefaultFile();
-#else
-    return {};
-#endif
-}
+juce::File legacySharedSettingsFile() { return sharedSettingsOptions().getDefaultFile(); }
 
 std::unique_ptr<juce::PropertiesFile> openSharedSettings()
 {
     const juce::File file = sharedSettingsFile();
     const juce::File legacy = legacySharedSettingsFile();
-    if (legacy != juce::File() && legacy != file && !file.exists() && legacy.existsAsFile()
+    if (file != juce::File() && legacy != juce::File() && legacy != file && !file.exists() && legacy.existsAsFile()
         && file.getParentDirectory().createDirectory())
         legacy.copyFileTo(file);
     return std::make_unique<juce::PropertiesFile>(file, sharedSettingsOptions());
@@ -61,8 +55,9 @@ void writeSharedSetting(const juce::String& key, const juce::String& value)
 {
     auto settings = openSharedSettings();
     // a file that did not load (damaged, or half written by another program)
-    // is not overwritten with only this key
-    if (!settings->isValidFile())
+    // is not overwritten with only this key; without an application-data
+    // folder there is nowhere to write
+    if (!settings->isValidFile() || settings->getFile() == juce::File())
         return;
     settings->setValue(key, value);
     if (settings->needsToBeSaved())

@@ -13,16 +13,15 @@ namespace snurk {
 // The options the file is opened with.
 juce::PropertiesFile::Options sharedSettingsOptions();
 
-// Where the file lives: on Linux beside the instrument's other files, in the
-// application-data folder (appDataFolder: the XDG config folder) under
-// "Volthamn";
-// elsewhere where the options place it (Windows: %APPDATA%\Volthamn; macOS:
-// ~/Library/Application Support/Volthamn).
+// Where the file lives: beside the instrument's other files, in the
+// application-data folder (appDataFolder) under "Volthamn". On Windows that
+// is where the options place it (%APPDATA%\Volthamn); on Linux it is the XDG
+// config folder. File() when there is no application-data folder.
 juce::File sharedSettingsFile();
 
-// Where the options alone would place it on Linux (~/Volthamn): a file
-// there from an earlier version is copied to the new place, once, when no
-// file is there yet.
+// Where the options alone place it (on Linux ~/Volthamn, on Windows the
+// same file): a file there from an earlier version is copied to the new
+// place, once, when no file is there yet.
 juce::File legacySharedSettingsFile();
 
 // A fresh PropertiesFile on the shared file, loaded from disk.

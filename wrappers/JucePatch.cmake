@@ -100,11 +100,11 @@ function(_snurk_wrapper_replace_block var what start end insert)
   set(${var} "${head}${insert}${tail}" PARENT_SCOPE)
 endfunction()
 
-# Has `target` (a JUCE client target) compile a checked copy of its client
+# Has `target` (a JUCE client or module target) compile a checked copy of its
 # file `client_file`, with the file that one includes pasted in where it
 # includes it (`inner`, relative to it; later JUCE versions hold the client in
-# the file itself), edited by the function `edit_function` and preceded by
-# the include of `header`. `what` names the client in the messages and
+# the file itself; none when empty), edited by the function `edit_function`
+# and preceded by the include of `header` (none when empty). `what` names the client in the messages and
 # `without` says what is lost with JUCE's own; `option` is the cache option
 # that turns the copy off (the warning names it). When an edit does not fit,
 # none is made: the configure warns, naming the piece, and JUCE's file is
@@ -128,7 +128,7 @@ function(snurk_checked_juce_copy target client_file inner edit_function header w
   set(source "${client}")
   get_filename_component(client_dir "${client}" DIRECTORY)
   string(REPLACE "." "\\." inner_pattern "${inner}")
-  if(text MATCHES "#include \"(${inner_pattern})\"")
+  if(NOT inner STREQUAL "" AND text MATCHES "#include \"(${inner_pattern})\"")
     set(include_line "${CMAKE_MATCH_0}")
     set(source "${client_dir}/${CMAKE_MATCH_1}")
     file(READ "${source}" body)
@@ -150,9 +150,13 @@ function(snurk_checked_juce_copy target client_file inner edit_function header w
   endif()
 
   set(patched "${CMAKE_BINARY_DIR}/wrappers/${client_file}")
+  set(header_line "")
+  if(NOT header STREQUAL "")
+    set(header_line "#include \"${header}\"\n")
+  endif()
   file(WRITE "${patched}.new"
     "// A checked copy of ${source}, made at configure time; do not edit.\n"
-    "#include \"${header}\"\n"
+    "${header_line}"
     "${text}")
   configure_file("${patched}.new" "${patched}" COPYONLY)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs})

@@ -49,18 +49,27 @@ TEST(OutputEngine, MutedMachineStandsStill)
     EXPECT_GT(out.events, 0);
 }
 
-// The engine's own rounding is std::lround, value for value.
-TEST(Rounding, HalvesAwayFromZeroAsLround)
+// The engine's own rounding: to the nearest integer, halves away from zero,
+// exactly, on every system (MinGW's std::round and std::llround take the
+// largest double below one half for a half and round it up).
+TEST(Rounding, HalvesAwayFromZeroExactly)
 {
-    const double cases[] = { 0.0, 0.5, -0.5, 1.5, -1.5, 2.5, 0.49999999999999994, -0.49999999999999994,
-                             127.49999999, 127.5, 16382.5, 8191.999999, 1e15 + 0.5, -3.7, 4503599627370495.5,
-                             9007199254740993.0, 1e18 };
-    for (double x : cases)
-        EXPECT_EQ(snurk::roundHalfAway(x), std::lround(x)) << x;
+    const std::pair<double, int64_t> cases[] = {
+        { 0.0, 0 }, { 0.5, 1 }, { -0.5, -1 }, { 1.5, 2 }, { -1.5, -2 }, { 2.5, 3 },
+        { 0.49999999999999994, 0 }, { -0.49999999999999994, 0 }, { 127.49999999, 127 }, { 127.5, 128 },
+        { 16382.5, 16383 }, { 8191.999999, 8192 }, { 1e15 + 0.5, 1000000000000001 }, { -3.7, -4 },
+        { 4503599627370495.5, 4503599627370496 }, { 9007199254740993.0, 9007199254740992 },
+        { 1e18, 1000000000000000000 },
+    };
+    for (const auto& [x, rounded] : cases)
+        EXPECT_EQ(snurk::roundHalfAway(x), rounded) << x;
+#if defined(__GLIBC__)
+    // and value for value what glibc's std::llround gives
     std::mt19937_64 random(3);
     std::uniform_real_distribution<double> any(-20000.0, 20000.0);
     for (int i = 0; i < 100000; ++i) {
         const double x = std::round(any(random) * 2.0) / 2.0 + (i % 3 == 0 ? 0.0 : any(random) * 1e-6);
-        ASSERT_EQ(snurk::roundHalfAway(x), std::lround(x)) << x;
+        ASSERT_EQ(snurk::roundHalfAway(x), std::llround(x)) << x;
     }
+#endif
 }

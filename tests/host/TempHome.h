@@ -1,14 +1,31 @@
 #pragma once
 // Environment for tests: a variable set for a scope, and a fresh home folder
-// (HOME and XDG_CONFIG_HOME) for as long as the object lives. The previous
-// values come back and the folder is removed at the end.
+// for as long as the object lives.
+//
+// On Linux the home is a new folder that HOME and XDG_CONFIG_HOME name; the
+// previous values come back and the folder is removed at the end.
+//
+// On Windows the application-data folder is the shell's, which no variable
+// moves. The Windows test programs run under Wine, each process as a user of
+// its own in the build folder's prefix (the build's wine-run), so the
+// process's profile is its home: the instrument's folder in it is emptied at
+// the start and the end. A profile that is not such a test user's is never
+// touched: the test program stops instead.
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 
-#include <ftw.h>
+#if defined(_WIN32)
+#include <stdlib.h>
+#include <windows.h>
+#include <shlobj.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace snurk::test {
 
@@ -20,43 +37,68 @@ public:
             hadValue = true;
             oldValue = old;
         }
-        ::setenv(name, value.c_str(), 1);
+        set(value.c_str());
     }
-    ~ScopedVariable()
-    {
-        if (hadValue)
-            ::setenv(name, oldValue.c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
+    ~ScopedVariable() { set(hadValue ? oldValue.c_str() : nullptr); }
     ScopedVariable(const ScopedVariable&) = delete;
     ScopedVariable& operator=(const ScopedVariable&) = delete;
 
 private:
+    void set(const char* value)
+    {
+#if defined(_WIN32)
+        _putenv_s(name, value != nullptr ? value : "");   // an empty value removes it
+#else
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+#endif
+    }
+
     const char* name;
     bool hadValue = false;
     std::string oldValue;
 };
 
+// The name every Windows test user's profile starts with (wine-run gives it).
+inline constexpr const char* kWindowsTestUserPrefix = "snurk-test-";
+
 class TempHome {
 public:
     TempHome()
     {
+#if defined(_WIN32)
+        // the shell's folder, as the instrument finds it (the process's
+        // USERPROFILE can be another user's under a running wineserver)
+        wchar_t appData[MAX_PATH] {};
+        SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, appData);
+        const std::filesystem::path roaming(appData);
+        const auto profile = roaming.parent_path().parent_path();
+        if (roaming.filename() != "Roaming" || profile.filename().string().rfind(kWindowsTestUserPrefix, 0) != 0) {
+            std::fprintf(stderr, "not a test user's profile (%s): run the test programs through the build's wine-run\n",
+                         roaming.string().c_str());
+            std::abort();
+        }
+        path = profile.string();
+        ownFolder = roaming / "Volthamn";
+        empty();
+#else
         char pattern[] = "/tmp/snurk-home-XXXXXX";
         if (const char* made = mkdtemp(pattern)) {
             path = made;
+            ownFolder = path;
             home = std::make_unique<ScopedVariable>("HOME", path);
             config = std::make_unique<ScopedVariable>("XDG_CONFIG_HOME", path + "/.config");
         }
+#endif
     }
 
     ~TempHome()
     {
         config.reset();
         home.reset();
-        if (!path.empty())
-            nftw(path.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); }, 16,
-                 FTW_DEPTH | FTW_PHYS);
+        empty();
     }
 
     TempHome(const TempHome&) = delete;
@@ -65,6 +107,14 @@ public:
     std::string path;
 
 private:
+    void empty()
+    {
+        std::error_code ignored;
+        if (!ownFolder.empty())
+            std::filesystem::remove_all(ownFolder, ignored);
+    }
+
+    std::filesystem::path ownFolder;   // what the end removes
     std::unique_ptr<ScopedVariable> home, config;
 };
 

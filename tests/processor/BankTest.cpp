@@ -45,6 +45,26 @@ protected:
         ASSERT_TRUE(appDataFolder().isAChildOf(homeFolder)) << appDataFolder().getFullPathName();
         ASSERT_TRUE(bankFolder().isAChildOf(homeFolder));
         ASSERT_TRUE(openSharedSettings()->getFile().isAChildOf(homeFolder));
+        for (const auto& entry : juce::RangedDirectoryIterator(homeFolder, false, "*", juce::File::findFilesAndDirectories))
+            homeAtStart.push_back(entry.getFile().getFileName());
+    }
+
+    // What the home holds once the instrument wrote into its application
+    // data, and `others`: what it held at the start (on Windows the
+    // profile's own folders), the top of the application-data folder
+    // (Linux: ".config") and nothing else.
+    std::vector<juce::String> homeHolding(std::initializer_list<const char*> others = {}) const
+    {
+        auto names = homeAtStart;
+        auto top = appDataFolder();
+        while (top.getParentDirectory() != homeFolder && top.getParentDirectory() != top)
+            top = top.getParentDirectory();
+        names.push_back(top.getFileName());
+        for (const char* other : others)
+            names.push_back(other);
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        return names;
     }
 
     void TearDown() override { previousWorkingFolder.setAsCurrentWorkingDirectory(); }
@@ -52,6 +72,7 @@ protected:
     const juce::File previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
     snurk::test::TempHome home;
     const juce::File homeFolder { juce::String(home.path) };
+    std::vector<juce::String> homeAtStart;
 };
 using BankFavourites = Bank;
 using BankFilter = Bank;
@@ -234,7 +255,7 @@ TEST_F(Bank, TypedNamesBecomeLegalFileNamesInsideTheBank)
         ASSERT_EQ(fileNamesIn(bankFolder()), std::vector<juce::String> { c.written });
         EXPECT_EQ(bytesOf(bankFolder().findChildFiles(juce::File::findFiles, false)[0]), state);
         // nothing beside the bank, not even in the working folder (the home)
-        EXPECT_EQ(fileNamesIn(homeFolder), std::vector<juce::String> { ".config" });
+        EXPECT_EQ(fileNamesIn(homeFolder), homeHolding());
         EXPECT_EQ(fileNamesIn(bankFolder().getParentDirectory()), std::vector<juce::String> { "Bank" });
     }
 }
@@ -247,6 +268,13 @@ TEST_F(Bank, NamesWithNothingLegalWriteNothing)
         EXPECT_FALSE(bankFolder().exists()) << "[" << typed << "]";
     }
     EXPECT_TRUE(listBank().empty());
+#if JUCE_WINDOWS
+    // names Windows keeps for its devices: the save fails, nothing is written
+    for (const char* device : { "CON", "nul", "Com3", "LPT1 " }) {
+        EXPECT_EQ(saveNewBankEntry(p, device), "") << device;
+        EXPECT_EQ(fileNamesIn(bankFolder()), std::vector<juce::String> {}) << device;
+    }
+#endif
 }
 
 TEST_F(Bank, AnEntryHoldsExactlyThePluginState)
@@ -417,10 +445,15 @@ TEST_F(Bank, NamesNeverReachFilesOutsideTheBank)
     ASSERT_EQ(saveNewBankEntry(own, "~Tilde"), "~Tilde.snurk");
     ASSERT_TRUE(juce::File(bank.getFullPathName() + "/~Tilde.snurk").existsAsFile());
 
-    const juce::String names[] = {
+    std::vector<juce::String> names = {
         "..", "../Ute", "..\\Ute", "./../Ute", "../../../../Ute", "~/Ute", "~",
         homeFolder.getChildFile("Ute").getFullPathName(), "Mapp/Inre", "Mapp\\Inre", "/Inne", "Lank",
     };
+#if JUCE_WINDOWS
+    // a drive, a stream of a file, and devices that reading would wait on
+    for (const char* windowsName : { "C:Ute", "C:\\Ute", "Inne.snurk:zone", "CON", "nul", "Aux.", "com1", "LPT9 ", "CONIN$" })
+        names.push_back(windowsName);
+#endif
     SnurkProcessor p;
     const auto before = stateOf(p);
     for (const auto& name : names) {
@@ -431,7 +464,7 @@ TEST_F(Bank, NamesNeverReachFilesOutsideTheBank)
     EXPECT_TRUE(loadBankEntry(p, "Inne"));
     EXPECT_TRUE(loadBankEntry(p, "~Tilde"));
     EXPECT_EQ(p.currentPresetIndex, -1);
-    EXPECT_EQ(fileNamesIn(homeFolder), (std::vector<juce::String> { ".config", "Ute.snurk" }));
+    EXPECT_EQ(fileNamesIn(homeFolder), homeHolding({ "Ute.snurk" }));
 }
 
 // ---------------------------------------------------------------------------

@@ -144,10 +144,13 @@ TEST(ClipExport, NewFilesOnlyNeverThroughALink)
     TempFolder t;
     const juce::File target = t.dir.getChildFile("someone-elses.txt");
     ASSERT_TRUE(target.replaceWithText("keep me"));
+    EXPECT_FALSE(writeNewFile(target, "x", 1));                // a file is taken
+    EXPECT_EQ(target.loadFileAsString(), "keep me");
+#if JUCE_LINUX
+    // (links need a privilege on Windows that a user's DAW does not have)
     const juce::File link = t.dir.getChildFile("SNURK.mid");
     ASSERT_TRUE(target.createSymbolicLink(link, true));
-    EXPECT_FALSE(writeNewFile(link, "x", 1));                  // a link is taken
-    EXPECT_FALSE(writeNewFile(target, "x", 1));                // so is a file
+    EXPECT_FALSE(writeNewFile(link, "x", 1));                  // so is a link
     EXPECT_EQ(target.loadFileAsString(), "keep me");
     EXPECT_EQ(nextClipFile(t.dir).getFileName(), "SNURK (2).mid");
 
@@ -156,4 +159,5 @@ TEST(ClipExport, NewFilesOnlyNeverThroughALink)
     ASSERT_TRUE(exportClip(fifo, link, 120.0));                // the link itself is replaced
     EXPECT_FALSE(link.isSymbolicLink());
     EXPECT_EQ(target.loadFileAsString(), "keep me");
+#endif
 }

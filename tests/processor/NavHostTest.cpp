@@ -56,7 +56,7 @@ TEST(NavHost, AFreshInstallCreatesTheRecord)
     const juce::File f = NavMap::fileIn(appDataFolder());
     ASSERT_TRUE(f.existsAsFile());
     EXPECT_TRUE(f.getFullPathName().startsWith(juce::String(home.path)));
-    EXPECT_TRUE(f.getFullPathName().endsWith("Volthamn/Nav/nav.map"));
+    EXPECT_TRUE(f.getFullPathName().replaceCharacter('\\', '/').endsWith("Volthamn/Nav/nav.map"));
     EXPECT_EQ(f.getSize(), 136);
     juce::MemoryBlock bytes;
     f.loadFileAsData(bytes);

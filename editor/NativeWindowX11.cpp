@@ -1,13 +1,12 @@
+// The native window on X, through JUCE's own connection to the display.
 // JUCE's X declarations come with its header when asked for, before any
 // other include of it.
 #define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "editor/X11Window.h"
+#include "editor/NativeWindow.h"
 
-namespace x11window {
-
-#if JUCE_LINUX || JUCE_BSD
+namespace nativewindow {
 
 namespace {
 
@@ -49,11 +48,4 @@ void setMinimumSize(void* nativeHandle, int width, int height)
     juce::X11Symbols::getInstance()->xSetWMNormalHints(display, windowOf(nativeHandle), &hints);
 }
 
-#else
-
-std::optional<bool> isViewable(void*) { return std::nullopt; }
-void setMinimumSize(void*, int, int) {}
-
-#endif
-
-} // namespace x11window
+} // namespace nativewindow

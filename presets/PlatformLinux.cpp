@@ -1,0 +1,112 @@
+// The operating-system services that differ on Linux: the XDG folders, the
+// locale's language and exclusive file creation.
+
+#include "presets/Platform.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#if defined(__GLIBC__)
+#include <langinfo.h>
+#include <locale.h>
+#endif
+
+namespace snurk {
+
+namespace {
+
+// "sv", "SV", "sv-SE", "sv_SE.UTF-8", "swe": the two or three letters before
+// any region or encoding, in lower case. Anything else (Linux reports names
+// such as "Swedish") gives an empty text.
+juce::String isoCodeOf(const juce::String& reported)
+{
+    const auto code = reported.trim()
+                          .upToFirstOccurrenceOf("-", false, false)
+                          .upToFirstOccurrenceOf("_", false, false)
+                          .upToFirstOccurrenceOf(".", false, false)
+                          .upToFirstOccurrenceOf("@", false, false);
+    if (code.length() < 2 || code.length() > 3
+        || !code.containsOnly("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"))
+        return {};
+    return code.toLowerCase();
+}
+
+// JUCE's Linux version switches the whole process to the environment's
+// locale and leaves it there, which would change how the C library reads
+// and writes numbers everywhere else; the locale is put back afterwards.
+juce::String reportedLanguage()
+{
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = current != nullptr ? current : "C";
+    const auto reported = juce::SystemStats::getUserLanguage();
+    std::setlocale(LC_ALL, saved.c_str());
+    return reported;
+}
+
+// The language of the locale the environment names, without touching the
+// process's own locale.
+juce::String environmentLanguage()
+{
+#if defined(__GLIBC__)
+    if (const locale_t loc = newlocale(LC_ADDRESS_MASK, "", locale_t(nullptr))) {
+        const auto code = isoCodeOf(juce::String::fromUTF8(nl_langinfo_l(_NL_ADDRESS_LANG_AB, loc)));
+        freelocale(loc);
+        if (code.isNotEmpty())
+            return code;
+    }
+#endif
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" })
+        if (const char* value = std::getenv(name); value != nullptr && *value != 0)
+            return isoCodeOf(juce::String::fromUTF8(value));
+    return {};
+}
+
+} // namespace
+
+juce::File appDataFolder()
+{
+    // the XDG base directory rule: $XDG_CONFIG_HOME when it is an absolute
+    // path, else JUCE's answer (~/.config unless user-dirs.dirs says
+    // otherwise; it never reads the variable)
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        return juce::File(juce::String::fromUTF8(config));
+    return juce::File::getSpecialLocation(juce::File::userApplicationDataDirectory);
+}
+
+juce::String userLanguage()
+{
+    auto code = isoCodeOf(reportedLanguage());
+    if (code.isEmpty())
+        code = environmentLanguage();
+    return code.isNotEmpty() ? code : juce::String("en");
+}
+
+bool isPlainFileName(const juce::String&) { return true; }   // every name without a slash
+
+bool writeNewFile(const juce::File& file, const void* data, size_t size)
+{
+    // exclusive and not through a link: nobody else's file is touched
+    const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    bool written = true;
+    const auto* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size && written;) {
+        const ssize_t n = ::write(fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        written = n > 0;
+        done += n > 0 ? size_t(n) : 0;
+    }
+    written = ::close(fd) == 0 && written;
+    if (!written)
+        file.deleteFile();
+    return written;
+}
+
+} // namespace snurk
