@@ -2,8 +2,10 @@
 
 #include "engine/DeepTable.h"
 #include "engine/Modulation.h"
+#include "engine/PortableMath.h"
 #include "engine/Random.h"
 #include "engine/StepTiming.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -78,7 +80,7 @@ void perStepUpdate(MechanicsState& m, const DeepValues& deep, const PanelSnapsho
     float fracture = 1.0f;
     if (fractureHit)
         fracture = outputGeneratorNext(m.generator) < 0.5f ? 0.5f : 2.0f;
-    const float target = float(std::exp2(2.0 * double(m.modulation[modClock]))) * fracture
+    const float target = float(pmath::exp2(2.0 * double(m.modulation[modClock]))) * fracture
                          * (m.variation == varHalf ? 0.5f : 1.0f);
     const int flywheel = deep[deep::flywheel];
     if (flywheel != 0 && m.stepCount == 0)
@@ -94,9 +96,9 @@ float coldStartDrift(float c, double t, int row)
     if (!(c > 0.0f))
         return 0.0f;
     const double p = 1.37 * double(row);
-    const double d = std::exp(-t / 30.0);
-    const double g = (0.4 * std::sin(2.0 * p + 0.071 * t + 1.0) + 0.6 * std::sin(0.23 * t + p) + 1.0) * 0.25 * d;
-    const double w = (0.5 * std::sin(0.61 * t + 3.1 * p) + 0.5 * std::sin(1.9 * t + p)) * 0.015 * d;
+    const double d = pmath::exp(-t / 30.0);
+    const double g = (0.4 * pmath::sin(2.0 * p + 0.071 * t + 1.0) + 0.6 * pmath::sin(0.23 * t + p) + 1.0) * 0.25 * d;
+    const double w = (0.5 * pmath::sin(0.61 * t + 3.1 * p) + 0.5 * pmath::sin(1.9 * t + p)) * 0.015 * d;
     return float((g + w) * double(c));
 }
 
@@ -110,7 +112,7 @@ double wearAndMagnet(MechanicsState& m, const DeepValues& deep, double note, int
     const int magnet = deep[deep::magnet];
     if (magnet != 0) {
         const double b = baseNote;
-        const double octave = double(std::lround((note - b) / 12.0)) * 12.0 + b;
+        const double octave = roundedHalfAway((note - b) / 12.0) * 12.0 + b;
         note += (octave - note) * double(magnet) / 100.0;
     }
     return note;

@@ -1,7 +1,9 @@
 #include "engine/Modulation.h"
 
 #include "engine/DeepTable.h"
+#include "engine/PortableMath.h"
 #include "engine/Random.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +16,7 @@ constexpr double kTwoPi = 6.28318530718;
 float lfo(int64_t count, int period)
 {
     const int64_t n = std::max(1, period);
-    return float(std::sin(kTwoPi * double(count % n) / double(n)) * 0.5 + 0.5);
+    return float(pmath::sin(kTwoPi * double(count % n) / double(n)) * 0.5 + 0.5);
 }
 
 } // namespace
@@ -69,16 +71,16 @@ void evaluateModulation(MechanicsState& m, const DeepValues& deep, const StepVal
             x = state;
             break;
         case modSwitch: x = (count % 2 != 0) ? mIn : l; break;
-        case modQuantize: x = float(std::lround(12.0 * double(l))) / 12.0f; break;
+        case modQuantize: x = float(roundedHalfAway(12.0 * double(l))) / 12.0f; break;
         case modDivide:
             if (out == modClock)
-                x = float(-std::log2(double(n)) * double(l) * 0.5);
+                x = float(-pmath::log2(double(n)) * double(l) * 0.5);
             else
                 x = (count % n == 0) ? l : 0.0f;
             break;
         case modMultiply:
             if (out == modClock) {
-                x = float(std::log2(double(n)) * double(l) * 0.5);
+                x = float(pmath::log2(double(n)) * double(l) * 0.5);
             } else {
                 const float scaled = float(n) * l;
                 x = scaled - std::floor(scaled);

@@ -300,7 +300,7 @@ void OutputEngine::beginBlock(const PanelSnapshot& panel, const OutputRouting& r
     const bool aNotes = routing.destination[rowA] == destNote;
     const bool bNotes = routing.destination[rowB] == destNote;
     const float glide = aNotes ? panel.portA : (bNotes ? panel.portB : 0.0f);
-    portamentoTarget = int(std::lround(127.0 * double(clamp01(glide))));
+    portamentoTarget = int(roundHalfAway(127.0 * double(clamp01(glide))));
     portamentoWanted = aNotes || bNotes;
     for (int k = 0; k < kSteps; ++k) {
         int channel = deepValues[size_t(deep::stepChannel + k)];
@@ -349,11 +349,11 @@ void OutputEngine::noteStage(int sample, const StepClock& clock, const PanelSnap
                                   (b * fine + a) / ((fine + 1.0f) * 2.0f * range) + 0.5f };
     for (int o = 0; o < kNumOutputs; ++o)
         if (routing.destination[size_t(o)] == destVelocity)
-            velocity = 1 + std::lround(126.0 * double(clamp01(normalised[o])));
+            velocity = 1 + long(roundHalfAway(126.0 * double(clamp01(normalised[o]))));
     double scaled = (100.0 * double(mech.modulation[modVelocity]) + double(velocity)) * double(routing.level);
     if (mech.variation == varBuild)
         scaled *= double(kA) * 0.5 / 11.0 + 0.5;
-    const int noteVelocity = int(std::clamp(std::lround(std::clamp(scaled, -1000.0, 1000.0)), 1L, 127L));
+    const int noteVelocity = int(std::clamp<int64_t>(roundHalfAway(std::clamp(scaled, -1000.0, 1000.0)), 1, 127));
 
     const float driftA = coldStartDrift(panel.coldStart, clock.elapsed(), 0);
     const float driftB = coldStartDrift(panel.coldStart, clock.elapsed(), 1);

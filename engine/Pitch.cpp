@@ -1,6 +1,7 @@
 #include "engine/Pitch.h"
 
 #include "engine/DeepTable.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,13 +74,13 @@ int quantize(int n, const DeepValues& deep, const std::array<bool, 128>& heldNot
 
 double floatNote(float volts, int mutationOffset, int baseNote)
 {
-    const long semitones = std::lround(12.0 * double(volts));
-    return double(mutationOffset) + double(semitones) + double(baseNote);
+    const double semitones = roundedHalfAway(12.0 * double(volts));
+    return double(mutationOffset) + semitones + double(baseNote);
 }
 
 int finalNote(double note, float pitchModulation, const DeepValues& deep, const std::array<bool, 128>& heldNotes)
 {
-    const double n = std::clamp(double(std::lround(12.0 * double(pitchModulation) + note)), -1.0e6, 1.0e6);
+    const double n = std::clamp(roundedHalfAway(12.0 * double(pitchModulation) + note), -1.0e6, 1.0e6);
     return quantize(int(n), deep, heldNotes);
 }
 
@@ -87,7 +88,7 @@ int microtuningBend(int note, const DeepValues& deep)
 {
     const int pitchClass = ((note % 12) + 12) % 12;
     const int cents = std::clamp(deep[size_t(deep::cents + pitchClass)], -100, 100);
-    return int(std::lround(double(cents) * 40.96));
+    return int(roundHalfAway(double(cents) * 40.96));
 }
 
 } // namespace snurk

@@ -5,6 +5,7 @@
 // below one half up. No library call on the paths that run per sample and per
 // message.
 
+#include <cmath>
 #include <cstdint>
 
 namespace snurk {
@@ -18,6 +19,13 @@ inline int64_t roundHalfAway(double x)
     if (rest <= -0.5)
         return whole - 1;
     return whole;
+}
+
+// The same rounding for a value of any size, as a double (NaN stays NaN;
+// beyond 2^52 every double is whole already).
+inline double roundedHalfAway(double x)
+{
+    return std::fabs(x) < 4503599627370496.0 ? double(roundHalfAway(x)) : x;
 }
 
 } // namespace snurk

@@ -1,7 +1,9 @@
 #include "engine/StepTiming.h"
 
 #include "engine/DeepTable.h"
+#include "engine/PortableMath.h"
 #include "engine/Random.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +14,7 @@ namespace {
 inline double rawFactor(const PanelSnapshot& s, const std::array<float, kSteps>& timeCreep, int k)
 {
     const double t = std::clamp(double(s.time[size_t(k)]) + double(timeCreep[size_t(k)]), 0.0, 1.0);
-    return std::exp2((t - 0.5) * 2.0);
+    return pmath::exp2((t - 0.5) * 2.0);
 }
 
 } // namespace
@@ -146,7 +148,7 @@ void computePlayFlags(std::array<bool, kSteps>& flags, const DeepValues& deep, i
 
 int ratchetCount(const DeepValues& deep, int k, float ratchetModulation, bool bounce, bool burst)
 {
-    const long modulation = std::lround(7.0 * double(ratchetModulation));
+    const long modulation = long(roundHalfAway(7.0 * double(ratchetModulation)));
     const long count = long(deep[size_t(deep::ratchet + knobOf(k))]) + modulation + (bounce ? 1 : 0) + (burst ? 1 : 0);
     return int(std::clamp(count, 1L, 8L));
 }

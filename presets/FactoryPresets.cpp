@@ -1,6 +1,7 @@
 #include "presets/FactoryPresets.h"
 
 #include "engine/DeepTable.h"
+#include "engine/PortableMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -267,7 +268,7 @@ void buildStyleName(FactoryPreset& e, const FactoryPreset& source, int n, int a)
         const size_t i = size_t(m);
         const int offset = m % 4 == 0 ? 0 : (a + n * m) % 9 - 4;
         e.stepA[i] = std::clamp(P[size_t((m + a) % 12)] + transpose + offset, -12, 12);
-        e.stepB[i] = float(std::sin((m + a) * 0.37 * b) * 0.45 + 0.5);
+        e.stepB[i] = float(pmath::sin((m + a) * 0.37 * b) * 0.45 + 0.5);
         e.stepC[i] = m % 4 == 0 ? 1.0f : float(((a + n + 7 * m) % 30) * 0.02 + 0.35);
     }
 }

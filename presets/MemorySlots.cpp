@@ -1,6 +1,7 @@
 #include "presets/MemorySlots.h"
 
 #include "engine/DeepTable.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,8 +152,8 @@ bool applyMemory(PanelSnapshot& panel, DeepValues& deep, int effectiveSlot, cons
             const int row = kDeepRowOf[d] + n;
             const DeepRow info = deepRow(row);
             const double v = double(mix(slotValChance + d));
-            const long rounded = std::isfinite(v) ? std::lround(std::clamp(v, -1.0e6, 1.0e6)) : info.defaultValue;
-            deep[size_t(row)] = int(std::clamp<long>(rounded, info.minimum, info.maximum));
+            const int64_t rounded = std::isfinite(v) ? roundHalfAway(std::clamp(v, -1.0e6, 1.0e6)) : info.defaultValue;
+            deep[size_t(row)] = int(std::clamp<int64_t>(rounded, info.minimum, info.maximum));
         }
     }
     panel.slapOn = true;

@@ -1,7 +1,9 @@
 #include "processor/Clock.h"
 
+#include "engine/PortableMath.h"
 #include "engine/StepTiming.h"
 #include "processor/StepCore.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +35,7 @@ double stepRate(const PanelSnapshot& s, const StepClock& c)
 {
     const double base = s.synk
         ? s.tempo / 60.0 / kBeatsPerStep[divisionIndex(s.speed)]
-        : 0.25 * std::pow(120.0, std::clamp(double(s.speed), 0.0, 1.0));
+        : 0.25 * pmath::pow(120.0, std::clamp(double(s.speed), 0.0, 1.0));
     if (s.grid)
         return base;
 
@@ -48,7 +50,7 @@ double stepRate(const PanelSnapshot& s, const StepClock& c)
     lin = std::clamp(lin, 0.0, 10.0);
     x2 = std::clamp(x2, 0.0, 10.0);
     d2 = std::clamp(d2, 0.0, 10.0);
-    const double rate = base * (1.0 + lin / 5.0) * std::exp2(x2) / std::exp2(d2);
+    const double rate = base * (1.0 + lin / 5.0) * pmath::exp2(x2) / pmath::exp2(d2);
     return std::clamp(rate, 0.01, 2000.0);
 }
 
@@ -126,7 +128,7 @@ Location locate(const PanelSnapshot& s, const StepClock& c, double x)
         remainder += sum;
     // the whole cycles that belong to this remainder (floor(x / sum) can round
     // up to the next cycle while the remainder is still close to sum)
-    const double cycles = std::round((x - remainder) / sum);
+    const double cycles = roundedHalfAway((x - remainder) / sum);
     bool wrapped = false;
     if (std::fabs(remainder - sum) <= 1e-9) {
         remainder = 0.0;

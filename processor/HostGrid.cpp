@@ -1,4 +1,5 @@
 #include "processor/HostGrid.h"
+#include "engine/Rounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,7 +20,7 @@ void noteTickGrids(HostGrid& g, double hostPosition)
     g.positionsSeen = std::min(g.positionsSeen + 1, kFitsNeeded);
     for (int i = 0; i < HostGrid::kTickGrids; ++i) {
         const double ticks = hostPosition * HostGrid::kTicksPerBeat[size_t(i)];
-        const bool onGrid = std::fabs(ticks - std::round(ticks)) <= kOnTick;
+        const bool onGrid = std::fabs(ticks - roundedHalfAway(ticks)) <= kOnTick;
         int& fits = g.fits[size_t(i)];
         fits = onGrid ? std::min(fits + 1, kFitsNeeded) : 0;
     }

@@ -3,9 +3,9 @@
 // test fixtures, the benchmarks): tempo, position and play state as set, or
 // no position at all.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "engine/Rounding.h"
 
-#include <cmath>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 namespace snurk {
 
@@ -29,7 +29,7 @@ public:
         if (hasTempo)
             info.setBpm(bpm);
         if (hasPpq)
-            info.setPpqPosition(ticksPerBeat > 0.0 ? std::round(ppq * ticksPerBeat) / ticksPerBeat : ppq);
+            info.setPpqPosition(ticksPerBeat > 0.0 ? snurk::roundedHalfAway(ppq * ticksPerBeat) / ticksPerBeat : ppq);
         info.setIsPlaying(playing);
         info.setTimeSignature(TimeSignature { 4, 4 });
         return info;

@@ -1,7 +1,10 @@
 #include "processor/ParameterCatalogue.h"
 
 #include "engine/DeepTable.h"
+#include "engine/PortableMath.h"
+#include "engine/Rounding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -168,13 +171,13 @@ int parameterIndex(const std::string& id)
 
 std::string percentText(float value)
 {
-    return std::to_string(long(std::lround(double(value) * 100.0)));
+    return std::to_string(roundHalfAway(std::clamp(double(value) * 100.0, -1.0e15, 1.0e15)));
 }
 
 std::string timeFactorText(float value)
 {
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%.2fx", std::pow(2.0, (double(value) - 0.5) * 2.0));
+    std::snprintf(buf, sizeof buf, "%.2fx", pmath::pow(2.0, (double(value) - 0.5) * 2.0));
     // snprintf follows the C locale; a process locale with a decimal comma must
     // not leak into host texts
     for (char* c = buf; *c; ++c)
@@ -211,7 +214,7 @@ float timeFactorFromText(const std::string& text)
     const double x = leadingNumber(text);
     if (!(x > 0.0))
         return 0.0f;
-    return float(std::log2(x) * 0.5 + 0.5);
+    return float(pmath::log2(x) * 0.5 + 0.5);
 }
 
 } // namespace snurk

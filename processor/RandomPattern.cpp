@@ -1,9 +1,9 @@
 #include "processor/RandomPattern.h"
 
+#include "engine/PortableMath.h"
 #include "processor/ParameterCatalogue.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace snurk {
 namespace {
@@ -40,7 +40,7 @@ float drawA(Xorshift32& r, bool range5)
 
 float drawB(Xorshift32& r, int i)
 {
-    const double g = std::sin(r.uniform() * 6.0 + double(i) * 0.6);
+    const double g = pmath::sin(r.uniform() * 6.0 + double(i) * 0.6);
     const double b = (r.uniform() - 0.5) * 0.3 + g * 0.3 + 0.5;
     return float(std::clamp(b, 0.1, 0.9));
 }

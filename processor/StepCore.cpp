@@ -1,6 +1,7 @@
 #include "processor/StepCore.h"
 
 #include "engine/Creep.h"
+#include "engine/PortableMath.h"
 #include "engine/StepTiming.h"
 #include "processor/Clock.h"
 
@@ -188,7 +189,7 @@ float glideCoefficient(float port, double sampleRate)
     if (!(port > 0.001f))
         return 1.0f;
     const double p = port;
-    return float(1.0 - std::exp(-1.0 / ((1.5 * p * p + 0.002) * sampleRate)));
+    return float(1.0 - pmath::exp(-1.0 / ((1.5 * p * p + 0.002) * sampleRate)));
 }
 
 void updateGlide(StepClock& c, const PanelSnapshot& s)

@@ -187,7 +187,7 @@ bool render(const Options& o, Result& result, std::string& error)
 
     juce::AudioBuffer<float> audio(2, o.blockSize);
     juce::MidiBuffer midi;
-    const int64_t total = int64_t(std::llround(double(o.bars) * 4.0 * 60.0 / o.tempo * o.sampleRate));
+    const int64_t total = roundHalfAway(double(o.bars) * 4.0 * 60.0 / o.tempo * o.sampleRate);
 
     auto runBlock = [&](int n, int64_t at) {
         juce::AudioBuffer<float> view(audio.getArrayOfWritePointers(), 2, n);
@@ -228,7 +228,7 @@ juce::MidiFile toMidiFile(const Result& result, const Options& o)
     const double ticksPerSample = o.tempo * 960.0 / (60.0 * o.sampleRate);
     for (const auto& e : result.events)
         track.addEvent(juce::MidiMessage(e.bytes[0], e.bytes[1] & 0x7F, e.bytes[2] & 0x7F),
-                       double(std::llround(double(e.sample) * ticksPerSample)));
+                       roundedHalfAway(double(e.sample) * ticksPerSample));
     track.updateMatchedPairs();
     juce::MidiFile file;
     file.setTicksPerQuarterNote(960);
