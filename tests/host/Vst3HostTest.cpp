@@ -216,6 +216,41 @@ TEST_F(Vst3Host, BlocksOfEverySizeAndRate)
     }
 }
 
+// A host that counts its position in coarse ticks (960 per beat) hears the
+// steps on exactly the samples an exact host does, through the VST3 wrapper.
+TEST_F(Vst3Host, StepsOnTheExactSamplesUnderACoarseHost)
+{
+    constexpr double rate = 44100.0;
+    constexpr int block = 512;
+    std::vector<std::vector<int64_t>> onsets;
+    for (double ticks : { 0.0, 960.0 }) {
+        auto p = load(rate, block);
+        ASSERT_NE(p, nullptr);
+        p->prepareToPlay(rate, block);
+        playHead.bpm = 123.0;
+        playHead.ppq = 0.0;
+        playHead.ticksPerBeat = ticks;
+        std::vector<int64_t> starts;
+        for (int64_t done = 0; done < int64_t(rate) * 8; done += block) {
+            juce::AudioBuffer<float> audio(2, block);
+            audio.clear();
+            juce::MidiBuffer midi;
+            p->processBlock(audio, midi);
+            for (const auto event : midi)
+                if (event.getMessage().isNoteOn())
+                    starts.push_back(done + event.samplePosition);
+            playHead.ppq += block * playHead.bpm / (60.0 * rate);
+        }
+        p->releaseResources();
+        onsets.push_back(starts);
+    }
+    // sixteenths at 123 BPM: 5378.05 samples apart, rounded to each sample
+    ASSERT_EQ(onsets[0].size(), 66u);
+    for (size_t k = 0; k < onsets[0].size(); ++k)
+        EXPECT_NEAR(double(onsets[0][k]), double(k) * 60.0 / 123.0 / 4.0 * rate, 1.0) << k;
+    EXPECT_EQ(onsets[1], onsets[0]);
+}
+
 TEST_F(Vst3Host, ZeroSampleBlockCarriesParameterChanges)
 {
     auto p = load();
