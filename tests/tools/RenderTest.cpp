@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace snurk::render;
 
 namespace {
@@ -37,6 +39,12 @@ TEST(RenderTool, ArgumentsAndErrors)
         { { "--frobnicate" }, "unknown option" },
         { { "--preset", "1024" }, "--preset" },
         { { "--preset", "-1" }, "--preset" },
+        { { "--presets", "5" }, "--presets" },
+        { { "--presets", "9-3" }, "--presets" },
+        { { "--presets", "0-1024" }, "--presets" },
+        { { "--random", "-1" }, "--random" },
+        { { "--random", "4294967296" }, "--random" },
+        { { "--random", "1.5" }, "--random" },
     };
     for (const Bad& b : bad) {
         Options x;
@@ -48,7 +56,7 @@ TEST(RenderTool, ArgumentsAndErrors)
 
     const std::string help = usage();
     for (const char* option : { "--tempo", "--bars", "--rate", "--block", "--state", "--set", "--out", "--help",
-                                "--preset", "--list-presets" })
+                                "--preset", "--presets", "--random", "--save-state", "--list-presets" })
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 
@@ -144,4 +152,58 @@ TEST(RenderTool, FactoryPresets)
     Result r;
     ASSERT_TRUE(render(o, r, error)) << error;
     EXPECT_EQ(r.notesPerOutput[0], 12);          // "En gång": one pass, then the run ends
+}
+
+// A seeded random, worn patch: the same writes for the same seed, every one
+// inside its parameter's range, other writes for another seed; the state it
+// saves plays it again exactly.
+TEST(RenderTool, SeededWornPatchesAndTheirStates)
+{
+    const auto patch = wornRandomPatch(11);
+    EXPECT_EQ(patch, wornRandomPatch(11));
+    EXPECT_NE(patch, wornRandomPatch(12));
+    SnurkProcessor check;
+    for (const auto& [id, value] : patch) {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(check.parameters().getParameter(juce::String(id)));
+        ASSERT_NE(p, nullptr) << id;
+        EXPECT_GE(value, p->getNormalisableRange().start) << id;
+        EXPECT_LE(value, p->getNormalisableRange().end) << id;
+    }
+
+    const juce::File dir = juce::File::createTempFile("snurk-render");
+    ASSERT_TRUE(dir.createDirectory());
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseArguments({ "--random", "11", "--bars", "2", "--save-state",
+                                 dir.getChildFile("worn.snurk").getFullPathName().toStdString() }, o, error)) << error;
+    Result played;
+    ASSERT_TRUE(render(o, played, error)) << error;
+    EXPECT_GT(played.notesPerOutput[0], 0);
+
+    Options again;
+    again.bars = 2;
+    again.stateFile = dir.getChildFile("worn.snurk").getFullPathName().toStdString();
+    Result replayed;
+    ASSERT_TRUE(render(again, replayed, error)) << error;
+    ASSERT_EQ(replayed.events.size(), played.events.size());
+    for (size_t i = 0; i < played.events.size(); ++i) {
+        EXPECT_EQ(replayed.events[i].sample, played.events[i].sample) << i;
+        EXPECT_EQ(0, std::memcmp(replayed.events[i].bytes, played.events[i].bytes, 3)) << i;
+    }
+    dir.deleteRecursively();
+}
+
+TEST(RenderTool, PresetRangesNumberTheirFiles)
+{
+    Options o;
+    std::string error;
+    ASSERT_TRUE(parseArguments({ "--presets", "3-12" }, o, error)) << error;
+    EXPECT_EQ(o.presetsFrom, 3);
+    EXPECT_EQ(o.presetsTo, 12);
+    const std::pair<const char*, const char*> names[] = {
+        { "clip.mid", "clip-0007.mid" }, { "out/clip.mid", "out/clip-0007.mid" }, { "clip", "clip-0007" },
+        { "a.b/clip", "a.b/clip-0007" }, { ".mid", ".mid-0007" }, { "dir\\x.y.mid", "dir\\x.y-0007.mid" },
+    };
+    for (const auto& [out, numbered] : names)
+        EXPECT_EQ(numberedFile(out, 7), numbered) << out;
 }

@@ -1,11 +1,16 @@
 #include "Render.h"
 
+#include "engine/DeepTable.h"
+#include "engine/Random.h"
 #include "presets/FactoryPresets.h"
 #include "processor/OfflinePlayHead.h"
 #include "processor/ParameterCatalogue.h"
+#include "processor/RandomPattern.h"
 #include "processor/SnurkProcessor.h"
 
+#include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <sstream>
@@ -45,6 +50,11 @@ std::string usage()
            "  --block N         block size in samples, 1 to 8192 (default 512)\n"
            "  --state FILE      start from a saved plug-in state (a bank .snurk file)\n"
            "  --preset N        apply factory preset N, 0 to 1023 (after --state, before --set)\n"
+           "  --presets A-B     render each factory preset from A to B into a file of its own: the\n"
+           "                    --out name with the number added (clip.mid -> clip-0007.mid)\n"
+           "  --random SEED     a random, worn patch from SEED (0 to 4294967295), after the preset:\n"
+           "                    SLUMP ALLT's patterns, mechanics, scale, chances, ratchets, modulation\n"
+           "  --save-state FILE write the state that plays (a bank .snurk file)\n"
            "  --list-presets    print the 1024 factory presets with their numbers and stop\n"
            "  --set ID=VALUE    set a parameter to a value in its own range, e.g. --set speed=0.5,\n"
            "                    --set mode=4, --set sn2_18=3; may be given many times\n"
@@ -73,7 +83,8 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
             continue;
         }
         const bool takesValue = a == "--tempo" || a == "--bars" || a == "--rate" || a == "--block" || a == "--state"
-                                || a == "--set" || a == "--out" || a == "--preset";
+                                || a == "--set" || a == "--out" || a == "--preset" || a == "--presets"
+                                || a == "--random" || a == "--save-state";
         if (!takesValue) {
             error = "unknown option '" + a + "' (see --help)";
             return false;
@@ -117,6 +128,25 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
                 return false;
             }
             o.preset = whole;
+        } else if (a == "--presets") {
+            const auto dash = v.find('-');
+            int from = -1, to = -1;
+            if (dash == std::string::npos || !parseInteger(v.substr(0, dash), from) || !parseInteger(v.substr(dash + 1), to)
+                || from < 0 || to >= kFactoryPresets || from > to) {
+                error = "--presets must be a range A-B of factory preset numbers, 0 to 1023, not '" + v + "'";
+                return false;
+            }
+            o.presetsFrom = from;
+            o.presetsTo = to;
+        } else if (a == "--random") {
+            if (!parseNumber(v, number) || number != std::floor(number) || number < 0.0 || number > 4294967295.0) {
+                error = "--random must be a whole number from 0 to 4294967295, not '" + v + "'";
+                return false;
+            }
+            o.random = true;
+            o.randomSeed = uint32_t(number);
+        } else if (a == "--save-state") {
+            o.saveState = v;
         } else if (a == "--out") {
             o.outFile = v;
         } else {
@@ -149,6 +179,53 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
     return true;
 }
 
+std::vector<std::pair<std::string, float>> wornRandomPatch(uint32_t seed)
+{
+    // a generator of its own, so that the patterns and the machine differ
+    uint32_t state = randomSeed(int(seed ^ 0x5bd1e995u));
+    auto within = [&state](double minimum, double maximum) {
+        return float(minimum + std::floor(double(outputGeneratorNext(state)) * (maximum - minimum + 1.0)));
+    };
+    std::vector<std::pair<std::string, float>> writes;
+    // a row's whole range, or part of it
+    auto draw = [&](int row, int lowest = INT32_MIN, int highest = INT32_MAX) {
+        const DeepRow r = deepRow(row);
+        writes.emplace_back("sn2_" + std::to_string(row),
+                            within(std::max(r.minimum, lowest), std::min(r.maximum, highest)));
+    };
+    for (int row = deep::mutation; row <= deep::rebirth; ++row)   // every mechanic
+        draw(row);
+    for (int row : { int(deep::direction), int(deep::swing), int(deep::scale), int(deep::tonic), int(deep::chordA),
+                     int(deep::microtuning), int(deep::lfo1Steps), int(deep::lfo2Steps) })
+        draw(row);
+    for (int k = 0; k < kSteps; ++k) {
+        draw(deep::chance + k, 50);       // (steps that mostly play, so that there is much to hear)
+        draw(deep::ratchet + k);
+        draw(deep::everyN + k, 1, 3);
+        draw(deep::cents + k);
+    }
+    for (int row = deep::moduleSlots; row < deep::moduleSlots + deep::kModuleSlots * deep::kModuleColumns; ++row)
+        draw(row);
+    writes.emplace_back("kryp", 1.0f);      // the knobs creep
+    writes.emplace_back("kall", 1.0f);      // and the machine starts cold
+    for (const char* gear : { "vaxelB", "vaxelC" }) {
+        const ParamInfo& p = parameterCatalogue()[size_t(parameterIndex(gear))];
+        writes.emplace_back(gear, within(p.minimum, p.maximum));
+    }
+    return writes;
+}
+
+std::string numberedFile(const std::string& outFile, int preset)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "-%04d", preset);
+    const auto slash = outFile.find_last_of("/\\");
+    const auto dot = outFile.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0 || dot == slash + 1)
+        return outFile + number;
+    return outFile.substr(0, dot) + number + outFile.substr(dot);
+}
+
 bool render(const Options& o, Result& result, std::string& error)
 {
     SnurkProcessor processor;
@@ -169,13 +246,33 @@ bool render(const Options& o, Result& result, std::string& error)
     }
     if (o.preset >= 0)
         processor.applyFactoryPreset(o.preset);
-    for (const auto& [id, value] : o.sets) {
+    auto set = [&processor, &error](const std::string& id, float value) {
         auto* p = processor.parameters().getParameter(juce::String(id));
         if (p == nullptr) {
             error = "unknown parameter '" + id + "'";
             return false;
         }
         p->setValueNotifyingHost(p->convertTo0to1(value));
+        return true;
+    };
+    if (o.random) {
+        processor.randomisePattern(randomAll, randomSeed(int(o.randomSeed)));
+        for (const auto& [id, value] : wornRandomPatch(o.randomSeed))
+            if (!set(id, value))
+                return false;
+    }
+    for (const auto& [id, value] : o.sets)
+        if (!set(id, value))
+            return false;
+
+    if (!o.saveState.empty()) {
+        juce::MemoryBlock state;
+        processor.getStateInformation(state);
+        const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(o.saveState));
+        if (!file.replaceWithData(state.getData(), state.getSize())) {
+            error = "cannot write the state file '" + o.saveState + "'";
+            return false;
+        }
     }
 
     OfflinePlayHead transport;

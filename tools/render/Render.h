@@ -19,6 +19,10 @@ struct Options {
     int blockSize = 512;
     std::string stateFile;                               // a saved plug-in state, optional
     int preset = -1;                                     // a factory preset, applied after the state
+    int presetsFrom = -1, presetsTo = -1;                // --presets: each of these, into a file of its own
+    bool random = false;                                 // a seeded random, worn patch after the preset
+    uint32_t randomSeed = 0;
+    std::string saveState;                               // where to write the state that plays, optional
     bool listPresets = false;
     std::vector<std::pair<std::string, float>> sets;     // parameter id, value in its own range
     std::string outFile = "snurk-render.mid";
@@ -44,9 +48,21 @@ struct Result {
     int64_t samples = 0;
 };
 
+// The parameter writes of the seeded random, worn patch (--random): what
+// SLUMP ALLT draws from the seed, and the mechanics, the pitch, the
+// per-step chances and ratchets and the modulation slots drawn within their
+// ranges. Each value in its parameter's own range.
+std::vector<std::pair<std::string, float>> wornRandomPatch(uint32_t seed);
+
 // Checks the options against the parameter list and the state file, then
-// renders. On failure returns false with a one-line message.
+// renders (and writes the state that played, when asked). On failure returns
+// false with a one-line message.
 bool render(const Options& options, Result& result, std::string& error);
+
+// Where the clip of factory preset `preset` goes in a --presets run: the
+// --out name with the preset's number before the extension ("clip.mid" ->
+// "clip-0007.mid").
+std::string numberedFile(const std::string& outFile, int preset);
 
 // A standard MIDI file, format 0, 960 ticks per quarter note, with the tempo.
 juce::MidiFile toMidiFile(const Result& result, const Options& options);
