@@ -221,7 +221,11 @@ TEST(State, NumbersDoNotDependOnTheLocale)
 {
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous != nullptr ? previous : "C";
-    if (std::setlocale(LC_ALL, "sv_SE.UTF-8") == nullptr && std::setlocale(LC_ALL, "sv_SE.utf8") == nullptr)
+    // (Linux names, and the Windows C runtime's)
+    bool swedish = false;
+    for (const char* name : { "sv_SE.UTF-8", "sv_SE.utf8", "Swedish_Sweden.1252", "sv-SE" })
+        swedish = swedish || std::setlocale(LC_ALL, name) != nullptr;
+    if (!swedish)
         GTEST_SKIP() << "no Swedish locale on this machine (scripts/deps generates one)";
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%.1f", 0.5);

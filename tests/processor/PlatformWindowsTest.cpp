@@ -1,0 +1,97 @@
+// The instrument on Windows, as the system itself answers: its files in the
+// folder the shell names CSIDL_APPDATA, and its language the user locale's
+// (GetLocaleInfoW). Built into the Windows test program only; it runs under
+// Wine as a test user of its own (the build's wine-run), whose profile lies
+// in the build folder's prefix.
+
+#include "host/HostFixture.h"
+#include "host/TempHome.h"
+
+#include "editor/SnurkEditor.h"
+#include "editor/Sprak.h"
+#include "presets/Bank.h"
+#include "presets/NavMap.h"
+#include "presets/Platform.h"
+#include "presets/SharedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include <windows.h>
+#include <shlobj.h>
+
+namespace {
+
+juce::File shellAppData()
+{
+    WCHAR path[MAX_PATH] {};
+    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+    return juce::File(juce::String(path));
+}
+
+} // namespace
+
+TEST(PlatformWindows, FilesLieInTheShellsApplicationDataFolder)
+{
+    snurk::test::TempHome home;
+    const juce::File roaming = shellAppData();
+    // the prefix's drive C, the test user's profile
+    EXPECT_TRUE(roaming.getFullPathName().startsWithIgnoreCase("C:\\users\\snurk-test-")) << roaming.getFullPathName();
+    EXPECT_TRUE(roaming.getFullPathName().endsWithIgnoreCase("\\AppData\\Roaming")) << roaming.getFullPathName();
+    EXPECT_EQ(snurk::appDataFolder(), roaming);
+    const juce::File volthamn = roaming.getChildFile("Volthamn");
+
+    // the shared settings file, where JUCE's own options would put it too
+    snurk::writeSharedSetting("sprak", "sv");
+    const juce::File settings = volthamn.getChildFile("KRANHUSET.settings");
+    EXPECT_EQ(snurk::sharedSettingsFile(), settings);
+    EXPECT_EQ(snurk::sharedSettingsOptions().getDefaultFile(), settings);
+    ASSERT_TRUE(settings.existsAsFile());
+    EXPECT_TRUE(settings.loadFileAsString().contains("sprak"));
+    EXPECT_EQ(snurk::readSharedSetting("sprak"), "sv");
+
+    // a bank entry and a favourite
+    SnurkProcessor p;
+    EXPECT_EQ(snurk::saveNewBankEntry(p, "Min loop"), "Min loop.snurk");
+    const juce::File bank = volthamn.getChildFile("SNURK").getChildFile("Bank");
+    EXPECT_TRUE(bank.getChildFile("Min loop.snurk").existsAsFile());
+    EXPECT_TRUE(snurk::loadBankEntry(p, "Min loop"));
+    p.applyFactoryPreset(3);
+    snurk::toggleFavourite(p);
+    EXPECT_EQ(bank.getChildFile("favorites.txt").loadFileAsString(), "3");
+
+    // the song-section record, made by the first prepare
+    {
+        snurk::test::HostFixture host;
+        const juce::File nav = volthamn.getChildFile("Nav").getChildFile("nav.map");
+        EXPECT_EQ(snurk::NavMap::fileIn(snurk::appDataFolder()), nav);
+        ASSERT_TRUE(nav.existsAsFile());
+        EXPECT_EQ(nav.getSize(), 136);
+    }
+}
+
+// Runs twice (tests/CMakeLists.txt): with a Swedish user locale and with a
+// French one. With no language stored, the editor opens in the user's.
+TEST(PlatformWindows, TheEditorOpensInTheUserLocalesLanguage)
+{
+    snurk::test::TempHome home;
+    const char* locale = std::getenv("LC_ALL");
+    ASSERT_NE(locale, nullptr) << "run with LC_ALL set (tests/CMakeLists.txt)";
+    const bool swedish = juce::String(locale).startsWith("sv");
+    EXPECT_EQ(snurk::userLanguage(), swedish ? "sv" : "fr");
+    EXPECT_EQ(sprak::systemIsSwedish(), swedish);
+
+    ASSERT_EQ(snurk::readSharedSetting("sprak"), "");
+    SnurkProcessor p;
+    std::unique_ptr<juce::AudioProcessorEditor> editor(p.createEditor());
+    auto* snurk = dynamic_cast<SnurkEditor*>(editor.get());
+    ASSERT_NE(snurk, nullptr);
+    EXPECT_EQ(sprak::isEnglish(), !swedish);
+    auto* homeButton = dynamic_cast<juce::Button*>(snurk->getPanel().findControl("home"));
+    ASSERT_NE(homeButton, nullptr);
+    EXPECT_EQ(homeButton->getButtonText(), swedish ? "HEM" : "HOME");
+    editor.reset();
+    // nothing was stored: the next start follows the locale again
+    EXPECT_EQ(snurk::readSharedSetting("sprak"), "");
+}
