@@ -62,13 +62,22 @@ TEST(PlatformWindows, FilesLieInTheShellsApplicationDataFolder)
     EXPECT_EQ(bank.getChildFile("favorites.txt").loadFileAsString(), "3");
 
     // the song-section record, made by the first prepare
-    {
-        snurk::test::HostFixture host;
-        const juce::File nav = volthamn.getChildFile("Nav").getChildFile("nav.map");
-        EXPECT_EQ(snurk::NavMap::fileIn(snurk::appDataFolder()), nav);
-        ASSERT_TRUE(nav.existsAsFile());
-        EXPECT_EQ(nav.getSize(), 136);
-    }
+    snurk::test::HostFixture host;
+    const juce::File nav = volthamn.getChildFile("Nav").getChildFile("nav.map");
+    EXPECT_EQ(snurk::NavMap::fileIn(snurk::appDataFolder()), nav);
+    ASSERT_TRUE(nav.existsAsFile());
+    EXPECT_EQ(nav.getSize(), 136);
+
+    // a clip for a drag, in the folder GetTempPathW names
+    host.playHead.playing = true;
+    host.run(48000, 512);
+    WCHAR temp[MAX_PATH + 1] {};
+    ASSERT_GT(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    const juce::File clip = host.processor().exportClip();
+    ASSERT_TRUE(clip.existsAsFile());
+    EXPECT_EQ(clip.getParentDirectory(), juce::File(juce::String(temp)));
+    EXPECT_TRUE(clip.getFileName().startsWith("SNURK")) << clip.getFullPathName();
+    clip.deleteFile();
 }
 
 // Runs twice (tests/CMakeLists.txt): with a Swedish user locale and with a
