@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Reads the built LV2 bundle as hosts do, through lilv's lv2info: the
-# description must load without a complaint and name the instrument, its MIDI
-# input and output, its 320 parameters (control ports) and its 1024
+# description must load without a complaint and name the instrument, its
+# maker (whose homepage is a web address, not a file of the bundle, and no
+# e-mail address, as there is none), a one-line description of what it is,
+# its MIDI input and output, its 320 parameters (control ports) and its 1024
 # programs.
 # Usage: lv2-bundle-check.sh BUNDLE_FOLDER PLUGIN_URI
 set -euo pipefail
@@ -30,6 +32,16 @@ if [ "$failures" -gt 0 ]; then exit 1; fi
 grep -q $'^\tName: *SNURK-DEMO$' "$work/info" || fail "the plug-in is not named SNURK-DEMO"
 grep -q $'^\tBinary: *file://.*/libSNURK-DEMO\\.so$' "$work/info" || fail "no binary"
 grep -q $'^\ta lv2:InstrumentPlugin' "$work/description.ttl" || fail "not an instrument"
+grep -q $'^\tAuthor: *volthamn$' "$work/info" || fail "the maker is not named volthamn"
+grep -q $'^\tAuthor Homepage: *https://volthamn\\.se$' "$work/info" || fail "the maker's homepage is not https://volthamn.se"
+if grep -q $'^\tAuthor Email:' "$work/info"; then fail "an e-mail address: $(grep $'^\tAuthor Email:' "$work/info")"; fi
+if grep -q 'file://' <(grep -E $'^\t(Author|Name)' "$work/info"); then fail "the maker's addresses point into the bundle"; fi
+description="$(sed -n 's/^[[:space:]]*doap:description "\(.*\)" ;$/\1/p' "$work/description.ttl")"
+case "$description" in
+  *MIDI\ step\ sequencer*) ;;
+  *) fail "the description does not say what the instrument is: '$description'" ;;
+esac
+[ "$description" != "SNURK-DEMO" ] || fail "the description repeats the name"
 
 # the ports, one block each in lilv's own Turtle: MIDI in and MIDI out
 midi_ports="$(awk '

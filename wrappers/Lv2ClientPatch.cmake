@@ -213,6 +213,13 @@ set(_snurk_lv2_touch_feature [==[
             ui->setTouchFeature (findMatchingFeatureData<const LV2UI_Touch*> (features, LV2_UI__touch));
             return ui;]==])
 
+# The maker's e-mail address in the description only when there is one, as
+# the mailto: address it is: an empty one is a relative address, which a
+# host takes for the description's own file.
+set(_snurk_lv2_maker_mailbox [==["\t\tfoaf:homepage <" JucePlugin_ManufacturerWebsite "> ;\n"
+              << (sizeof (JucePlugin_ManufacturerEmail) > 1 ? "\t\tfoaf:mbox <mailto:" JucePlugin_ManufacturerEmail "> ;\n" : "")
+              << "\t] ;\n"]==])
+
 function(_snurk_patch_lv2_client_text var)
   set(source "${${var}}")
 
@@ -258,6 +265,11 @@ function(_snurk_patch_lv2_client_text var)
     [==[if \(legacyParameters\.size\(\) != 0\)]==] [==[os << "\\tlv2:port \[\\n";]==]
     "${_snurk_lv2_no_writable}")
   set(ws "[ \t\r\n]*")
+  set(homepage [==["\\t\\tfoaf:homepage <" JucePlugin_ManufacturerWebsite "> ;\\n"]==])
+  set(mailbox [==["\\t\\tfoaf:mbox <" JucePlugin_ManufacturerEmail "> ;\\n"]==])
+  set(maker_end [==["\\t\] ;\\n"]==])
+  _snurk_wrapper_edit(source "the description's maker" REPLACE
+    "${homepage}${ws}${mailbox}${ws}${maker_end}" "${_snurk_lv2_maker_mailbox}")
   set(last_port [==["\\t\] ;\\n"]==])
   set(options [==["\\topts:supportedOption\\n"]==])
   set(block_length [==["\\t\\tbufs:maxBlockLength \.\\n";]==])
