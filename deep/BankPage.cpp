@@ -6,13 +6,43 @@
 #include "presets/Bank.h"
 #include "processor/SnurkProcessor.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace snurk::deepview {
 
+namespace {
+
+// The page's cells, in the deep panel's coordinates.
+namespace cell {
+const juce::Rectangle<int> search { 140, 110, 700, 42 };
+const juce::Rectangle<int> favouritesOnly { 854, 114, 272, 34 };   // placed exactly
+const juce::Rectangle<int> factoryList { 140, 165, 700, 48 };
+const juce::Rectangle<int> favourite { 850, 165, 280, 48 };
+const juce::Rectangle<int> heading { 140, 290, 990, 40 };
+const juce::Rectangle<int> name { 140, 350, 700, 42 };
+const juce::Rectangle<int> saveNew { 850, 350, 140, 42 };
+const juce::Rectangle<int> saveOver { 990, 350, 140, 42 };
+const juce::Rectangle<int> bankList { 140, 405, 420, 42 };
+const juce::Rectangle<int> rename { 560, 405, 140, 42 };
+const juce::Rectangle<int> remove { 700, 405, 140, 42 };
+const juce::Rectangle<int> load { 850, 405, 280, 42 };
+const juce::Rectangle<int> status { 140, 460, 990, 40 };
+constexpr int pageTop = 54;   // below the tabs
+} // namespace cell
+
+juce::String withName(const Words& words, const juce::String& name) { return shown(words).replace("%n", name); }
+
+juce::String displayNameOf(const juce::String& fileName)
+{
+    return fileName.dropLastCharacters(int(std::strlen(kBankEntryExtension)));
+}
+
+} // namespace
+
 BankPage::BankPage(DeepPanel& panel, SnurkProcessor& p, BankPageInput& kept) : processor(p), input(kept)
 {
-    search = &panel.addTextEditor({ 140, 110, 700, 42 });
+    search = &panel.addTextEditor(cell::search);
     search->setComponentID("search");
     search->setTextToShowWhenEmpty(shown(kSearchHint), juce::Colour(0xFF808080));
     search->setText(input.search, false);
@@ -21,7 +51,7 @@ BankPage::BankPage(DeepPanel& panel, SnurkProcessor& p, BankPageInput& kept) : p
         refillFactoryList();
     };
 
-    favouritesOnly = &panel.place(std::make_unique<juce::ToggleButton>(shown(kFavouritesOnly)), { 854, 114, 272, 34 });
+    favouritesOnly = &panel.place(std::make_unique<juce::ToggleButton>(shown(kFavouritesOnly)), cell::favouritesOnly);
     favouritesOnly->setComponentID("favouritesOnly");
     favouritesOnly->setToggleState(input.favouritesOnly, juce::dontSendNotification);
     favouritesOnly->onClick = [this] {
@@ -29,28 +59,43 @@ BankPage::BankPage(DeepPanel& panel, SnurkProcessor& p, BankPageInput& kept) : p
         refillFactoryList();
     };
 
-    factoryList = &panel.addComboBox({ 140, 165, 700, 48 });
+    factoryList = &panel.addComboBox(cell::factoryList);
     factoryList->setComponentID("factoryList");
     factoryList->onChange = [this] { chooseFactoryEntry(); };
 
-    favourite = &panel.addButton({ 850, 165, 280, 48 }, shown(kFavourite), [this] { toggleFavourite(); });
+    favourite = &panel.addButton(cell::favourite, shown(kFavourite), [this] { toggleFavourite(); });
     favourite->setComponentID("favourite");
-    panel.addLabel({ 140, 290, 990, 40 }, shown(kBankHeading)).setComponentID("heading");
+    panel.addLabel(cell::heading, shown(kBankHeading)).setComponentID("heading");
 
-    name = &panel.addTextEditor({ 140, 350, 700, 42 });
+    name = &panel.addTextEditor(cell::name);
     name->setComponentID("name");
     name->setText(input.name, false);
     name->onTextChange = [this] { input.name = name->getText(); };
 
-    bankList = &panel.addComboBox({ 140, 405, 700, 42 });
+    bankList = &panel.addComboBox(cell::bankList);
     bankList->setComponentID("bankList");
-    bankList->onChange = [this] { input.entry = bankList->getText(); };
+    bankList->onChange = [this] {
+        input.entry = bankList->getText();
+        followEntry();
+    };
 
-    status = &panel.addLabel({ 140, 460, 990, 40 }, {});
+    status = &panel.addLabel(cell::status, {});
     status->setComponentID("status");
 
-    panel.addButton({ 850, 350, 280, 42 }, shown(kSaveNew), [this] { saveNew(); }).setComponentID("save");
-    panel.addButton({ 850, 405, 280, 42 }, shown(kLoad), [this] { load(); }).setComponentID("load");
+    panel.addButton(cell::saveNew, shown(kSaveNew), [this] { saveNew(); }).setComponentID("save");
+    saveOver = &panel.addButton(cell::saveOver, shown(kSaveOver), [this] { askToSaveOver(); });
+    saveOver->setComponentID("saveOver");
+    renameButton = &panel.addButton(cell::rename, shown(kRename), [this] { rename(); });
+    renameButton->setComponentID("rename");
+    deleteButton = &panel.addButton(cell::remove, shown(kDelete), [this] { askToDelete(); });
+    deleteButton->setComponentID("delete");
+    panel.addButton(cell::load, shown(kLoad), [this] { load(); }).setComponentID("load");
+
+    // over the whole page below the tabs, above everything on it (a tab
+    // builds another page, which cancels it)
+    confirmation = &panel.place(std::make_unique<Confirmation>(), panel.getLocalBounds().withTrimmedTop(cell::pageTop));
+    confirmation->setComponentID("confirmation");
+    confirmation->setVisible(false);   // until something asks
 
     refillFactoryList();
     refillBankList();
@@ -76,6 +121,23 @@ void BankPage::refillBankList()
         if (entry.name == input.entry)
             bankList->setSelectedId(entry.id, juce::dontSendNotification);
     }
+    followEntry();
+}
+
+void BankPage::chooseEntry(const juce::String& entry)
+{
+    input.entry = entry;
+    refillBankList();
+    if (bankList->getSelectedId() == 0)
+        input.entry.clear();   // gone meanwhile: nothing is chosen
+    followEntry();
+}
+
+void BankPage::followEntry()
+{
+    const bool chosen = bankList->getSelectedId() != 0;
+    for (auto* button : { saveOver, renameButton, deleteButton })
+        button->setEnabled(chosen);
 }
 
 void BankPage::followPreset()
@@ -117,9 +179,68 @@ void BankPage::saveNew()
     const auto written = saveNewBankEntry(processor, typed);
     status->setText(written.isNotEmpty() ? written : juce::String(kFailed), juce::dontSendNotification);
     // the new entry is the chosen one, ready to be loaded
-    if (written.isNotEmpty())
-        input.entry = written.dropLastCharacters(int(std::strlen(kBankEntryExtension)));
-    refillBankList();
+    chooseEntry(written.isNotEmpty() ? displayNameOf(written) : input.entry);
+}
+
+void BankPage::askToSaveOver()
+{
+    const auto entry = bankList->getText();
+    if (entry.isEmpty())
+        return;
+    confirmation->ask(withName(kSaveOverQuestion, entry), shown(kSaveOver), shown(kCancel), [this, entry] {
+        const auto written = saveOverBankEntry(processor, entry);
+        status->setText(written.isNotEmpty() ? written : juce::String(kFailed), juce::dontSendNotification);
+        chooseEntry(entry);
+    });
+}
+
+void BankPage::rename()
+{
+    const auto entry = bankList->getText();
+    if (entry.isEmpty())
+        return;
+    const auto change = renameBankEntry(entry, name->getText());
+    switch (change.outcome) {
+    case BankChange::nothingTyped:
+        return;   // nothing usable typed: nothing to say, as with "Save new"
+    case BankChange::done:
+        status->setText(change.fileName, juce::dontSendNotification);
+        chooseEntry(displayNameOf(change.fileName));
+        return;
+    case BankChange::taken:
+        status->setText(withName(kNameTaken, displayNameOf(change.fileName)), juce::dontSendNotification);
+        break;
+    case BankChange::failed:
+        status->setText(kFailed, juce::dontSendNotification);
+        break;
+    }
+    chooseEntry(entry);
+}
+
+void BankPage::askToDelete()
+{
+    const auto entry = bankList->getText();
+    if (entry.isEmpty())
+        return;
+    confirmation->ask(withName(kDeleteQuestion, entry), shown(kDelete), shown(kCancel), [this, entry] {
+        // the entry after it in the list is chosen next (the one before, when it was the last)
+        const auto before = listBankByName();
+        const auto at = std::find_if(before.begin(), before.end(), [&entry](const BankEntry& e) { return e.name == entry; });
+        if (!deleteBankEntry(entry)) {
+            status->setText(kFailed, juce::dontSendNotification);
+            chooseEntry(entry);
+            return;
+        }
+        status->setText(withName(kDeleted, entry), juce::dontSendNotification);
+        juce::String next;
+        if (at != before.end()) {
+            if (at + 1 != before.end())
+                next = (at + 1)->name;
+            else if (at != before.begin())
+                next = (at - 1)->name;
+        }
+        chooseEntry(next);
+    });
 }
 
 void BankPage::load()

@@ -1,11 +1,15 @@
 #pragma once
 // The deep view's bank page: the factory library with a search field and a
-// favourites filter above, the user bank's "Save new" and "Load" below.
+// favourites filter above, the user bank below: "Save new" and "Save" (over
+// the chosen entry), "Rename" and "Delete" beside the bank list, "Load".
+// Saving over and deleting ask first.
 // Built into the deep panel's current page; lives exactly as long as that
 // page. The lists are refilled from the library, the favourites file and
 // the bank folder every time; what the user typed and chose is kept by the
 // deep panel, so that a rebuilt page (another language, BANK pressed again)
 // shows it again.
+
+#include "deep/Confirmation.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -38,7 +42,14 @@ private:
     void chooseFactoryEntry();
     void toggleFavourite();
     void saveNew();
+    void askToSaveOver();
+    void rename();
+    void askToDelete();
     void load();
+    // the entry buttons act on the chosen entry: off while there is none
+    void followEntry();
+    // the bank list refilled, `entry` chosen in it (none when empty)
+    void chooseEntry(const juce::String& entry);
 
     SnurkProcessor& processor;
     BankPageInput& input;
@@ -49,6 +60,10 @@ private:
     juce::TextEditor* name = nullptr;
     juce::ComboBox* bankList = nullptr;
     juce::Label* status = nullptr;
+    juce::TextButton* saveOver = nullptr;
+    juce::TextButton* renameButton = nullptr;
+    juce::TextButton* deleteButton = nullptr;
+    Confirmation* confirmation = nullptr;
     int shownPreset = -1;   // the current preset the page last showed
 };
 

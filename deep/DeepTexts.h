@@ -72,7 +72,18 @@ inline constexpr Words kFavourite { "Favorite + / -", "Favorit + / -" };
 inline constexpr Words kBankHeading { "USER BANK   /   complete instrument settings",
                                       "EGEN BANK   /   hela instrumentets inställningar" };
 inline constexpr Words kSaveNew { "Save new", "Spara ny" };
+inline constexpr Words kSaveOver { "Save", "Spara" };
 inline constexpr Words kLoad { "Load", "Läs in" };
+inline constexpr Words kRename { "Rename", "Byt namn" };
+inline constexpr Words kDelete { "Delete", "Ta bort" };
+inline constexpr Words kCancel { "Cancel", "Avbryt" };
 inline constexpr const char* kFailed = "!";
+
+// The bank's questions and answers; %n stands for an entry's name.
+inline constexpr Words kDeleteQuestion { "Delete “%n” from the bank?", "Ta bort ”%n” ur banken?" };
+inline constexpr Words kSaveOverQuestion { "Save the current settings over “%n”?",
+                                           "Spara de nuvarande inställningarna över ”%n”?" };
+inline constexpr Words kNameTaken { "“%n” is taken: choose another name", "”%n” finns redan: välj ett annat namn" };
+inline constexpr Words kDeleted { "Deleted: %n", "Borttagen: %n" };
 
 } // namespace snurk::deepview

@@ -24,6 +24,14 @@ juce::String legalEntryName(const juce::String& typedName)
 
 juce::File favouritesFile() { return fileInFolder(bankFolder(), kFavouritesFileName); }
 
+juce::File entryFile(const juce::String& displayName)
+{
+    return displayName.isEmpty() ? juce::File() : fileInFolder(bankFolder(), displayName + kBankEntryExtension);
+}
+
+// An entry's own file: there, a plain file, not a link.
+bool isEntryFile(const juce::File& file) { return file != juce::File() && !file.isSymbolicLink() && file.existsAsFile(); }
+
 // Lines separated by CR LF, LF or CR; a final line break ends the last line
 // rather than starting an empty one.
 juce::StringArray splitLines(juce::String text)
@@ -153,12 +161,51 @@ juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typ
     return file.getFileName();
 }
 
+BankChange renameBankEntry(const juce::String& displayName, const juce::String& typedName)
+{
+    const auto name = legalEntryName(typedName);
+    if (name.isEmpty())
+        return { BankChange::nothingTyped, {} };
+    const auto from = entryFile(displayName);
+    if (!isEntryFile(from))
+        return { BankChange::failed, {} };
+    if (name == displayName)
+        return { BankChange::done, from.getFileName() };
+    const auto to = fileInFolder(bankFolder(), name + kBankEntryExtension);
+    if (to == juce::File())
+        return { BankChange::failed, {} };
+    // (on Windows a name that differs only in case is the entry's own)
+    if (to != from && isTaken(to))
+        return { BankChange::taken, to.getFileName() };
+    if (!renameWithoutReplacing(from, to))
+        return { isTaken(to) && to != from ? BankChange::taken : BankChange::failed, to.getFileName() };
+    return { BankChange::done, to.getFileName() };
+}
+
+bool deleteBankEntry(const juce::String& displayName)
+{
+    const auto file = entryFile(displayName);
+    if (file == juce::File() || !(file.isSymbolicLink() || file.existsAsFile()))
+        return false;
+    return file.deleteFile() && !isTaken(file);
+}
+
+juce::String saveOverBankEntry(SnurkProcessor& processor, const juce::String& displayName)
+{
+    const auto file = entryFile(displayName);
+    if (!isEntryFile(file))
+        return {};
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    if (!replaceFileContents(file, state.getData(), state.getSize()))
+        return {};
+    return file.getFileName();
+}
+
 bool loadBankEntry(SnurkProcessor& processor, const juce::String& displayName)
 {
-    if (displayName.isEmpty())
-        return false;
-    const auto file = fileInFolder(bankFolder(), displayName + kBankEntryExtension);
-    if (file == juce::File() || file.isSymbolicLink() || !file.existsAsFile())
+    const auto file = entryFile(displayName);
+    if (!isEntryFile(file))
         return false;
     if (file.getSize() >= kBankEntryLoadLimit)
         return false;

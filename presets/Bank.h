@@ -48,6 +48,34 @@ juce::String saveNewBankEntry(SnurkProcessor& processor, const juce::String& typ
 // apart.
 juce::String bankEntryName(const juce::String& typedName);
 
+// What became of a change to an entry, and the entry's file name after it.
+struct BankChange {
+    enum Outcome {
+        done,          // fileName is the entry's file now
+        nothingTyped,  // the typed name has nothing usable: nothing changed
+        taken,         // the new name is another entry's (or a file's): nothing changed
+        failed,        // the entry is gone or not a plain file, the name is not one the
+                       // system keeps for a file, or the folder refused: nothing changed
+    } outcome;
+    juce::String fileName;
+};
+
+// Renames the entry `displayName` after `typedName`, cleaned as
+// saveNewBankEntry cleans it. A name that is taken is refused, never
+// overwritten; the same name again changes nothing.
+BankChange renameBankEntry(const juce::String& displayName, const juce::String& typedName);
+
+// Removes the entry `displayName`'s file (a link there is removed itself,
+// its target left alone). False when there is no such entry or the folder
+// refused.
+bool deleteBankEntry(const juce::String& displayName);
+
+// Writes the processor's state over the entry `displayName`: all or nothing,
+// the old file as it was when the write fails. Returns the file name, or an
+// empty text when the entry is gone, is not a plain file, or the write
+// failed.
+juce::String saveOverBankEntry(SnurkProcessor& processor, const juce::String& displayName);
+
 // Hands the bytes of the entry `displayName` to the processor's state
 // restore. False when the name is not a plain file name in the bank folder,
 // the file is missing, unreadable or too large; nothing changes then.

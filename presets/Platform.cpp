@@ -79,4 +79,10 @@ juce::File freeChildFile(const juce::File& folder, const juce::String& name, con
     return {};
 }
 
+juce::File replacementFileFor(const juce::File& file)
+{
+    // hidden, and not a name any listing of the folder's entries takes up
+    return freeChildFile(file.getParentDirectory(), "." + file.getFileName(), ".saving");
+}
+
 } // namespace snurk

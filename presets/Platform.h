@@ -69,9 +69,26 @@ bool isTaken(const juce::File& file);
 // file name.
 juce::File freeChildFile(const juce::File& folder, const juce::String& name, const juce::String& extension);
 
+// A free name beside `file` for the new contents replaceFileContents writes
+// first; File() when there is none.
+juce::File replacementFileFor(const juce::File& file);
+
 // Creates `file`, which must not exist yet (not even as a link), and writes
 // `size` bytes into it. False when the file already existed or the write
 // failed; a failed write removes what it left.
 bool writeNewFile(const juce::File& file, const void* data, size_t size);
+
+// Replaces what `file` holds with `size` bytes, all or nothing: they are
+// written (and flushed to the disk) into a new file beside it, which then
+// takes its place in one step. A link named `file` is replaced itself, never
+// followed. False when anything failed: the old file is then as it was and
+// nothing is left beside it.
+bool replaceFileContents(const juce::File& file, const void* data, size_t size);
+
+// Gives the file `from` the name `to` (in the same folder), never over a
+// name that is taken: false when `to` exists (or came into being meanwhile)
+// or the rename failed; nothing changes then. A name that differs only in
+// case is the same file's on Windows, and the rename changes its case.
+bool renameWithoutReplacing(const juce::File& from, const juce::File& to);
 
 } // namespace snurk

@@ -1,9 +1,10 @@
 // The operating-system services that differ on Linux: the XDG folders, the
-// locale's language and exclusive file creation.
+// locale's language, exclusive file creation and renames that never replace.
 
 #include "presets/Platform.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -88,9 +89,13 @@ juce::String userLanguage()
 
 bool isPlainFileName(const juce::String&) { return true; }   // every name without a slash
 
-bool writeNewFile(const juce::File& file, const void* data, size_t size)
+namespace {
+
+// Creates `file` exclusively, not through a link, and writes the bytes; with
+// `flushed` they are on the disk before it returns. A failure removes what
+// it left.
+bool writeExclusively(const juce::File& file, const void* data, size_t size, bool flushed)
 {
-    // exclusive and not through a link: nobody else's file is touched
     const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -103,10 +108,53 @@ bool writeNewFile(const juce::File& file, const void* data, size_t size)
         written = n > 0;
         done += n > 0 ? size_t(n) : 0;
     }
+    if (flushed)
+        written = written && ::fsync(fd) == 0;
     written = ::close(fd) == 0 && written;
     if (!written)
         file.deleteFile();
     return written;
+}
+
+} // namespace
+
+bool writeNewFile(const juce::File& file, const void* data, size_t size)
+{
+    // exclusive and not through a link: nobody else's file is touched
+    return writeExclusively(file, data, size, false);
+}
+
+bool replaceFileContents(const juce::File& file, const void* data, size_t size)
+{
+    const auto fresh = replacementFileFor(file);
+    if (fresh == juce::File() || !writeExclusively(fresh, data, size, true))
+        return false;
+    // rename takes the place of the name itself: a link there is replaced,
+    // its target left alone
+    if (::rename(fresh.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0) {
+        fresh.deleteFile();
+        return false;
+    }
+    return true;
+}
+
+bool renameWithoutReplacing(const juce::File& from, const juce::File& to)
+{
+    const auto source = from.getFullPathName().toRawUTF8();
+    const auto target = to.getFullPathName().toRawUTF8();
+    if (::renameat2(AT_FDCWD, source, AT_FDCWD, target, RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // a file system without the flag: a hard link is made only where no name
+    // is, then the old name goes
+    if (::link(source, target) != 0)
+        return false;
+    if (::unlink(source) != 0) {
+        ::unlink(target);
+        return false;
+    }
+    return true;
 }
 
 } // namespace snurk

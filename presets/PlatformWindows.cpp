@@ -1,6 +1,6 @@
 // The operating-system services that differ on Windows: the shell's
 // application-data folder, the user's locale, the names Windows keeps for
-// itself and exclusive file creation.
+// itself, exclusive file creation and renames that never replace.
 
 #include "presets/Platform.h"
 
@@ -49,10 +49,13 @@ bool isPlainFileName(const juce::String& fileName)
     return true;
 }
 
-bool writeNewFile(const juce::File& file, const void* data, size_t size)
+namespace {
+
+// Creates `file` exclusively (an existing name, a link's among them, is never
+// opened) and writes the bytes; with `flushed` they are on the disk before it
+// returns. A failure removes what it left.
+bool writeExclusively(const juce::File& file, const void* data, size_t size, bool flushed)
 {
-    // exclusive, and not through a link: an existing name, a link's among
-    // them, is never opened
     const HANDLE handle = CreateFileW(file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -65,10 +68,52 @@ bool writeNewFile(const juce::File& file, const void* data, size_t size)
         written = WriteFile(handle, bytes + done, chunk, &n, nullptr) != 0 && n > 0;
         done += n;
     }
+    if (flushed)
+        written = written && FlushFileBuffers(handle) != 0;
     written = CloseHandle(handle) != 0 && written;
     if (!written)
         file.deleteFile();
     return written;
+}
+
+} // namespace
+
+bool writeNewFile(const juce::File& file, const void* data, size_t size)
+{
+    return writeExclusively(file, data, size, false);
+}
+
+bool replaceFileContents(const juce::File& file, const void* data, size_t size)
+{
+    const auto fresh = replacementFileFor(file);
+    if (fresh == juce::File() || !writeExclusively(fresh, data, size, true))
+        return false;
+    if (MoveFileExW(fresh.getFullPathName().toWideCharPointer(), file.getFullPathName().toWideCharPointer(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
+        fresh.deleteFile();
+        return false;
+    }
+    return true;
+}
+
+bool renameWithoutReplacing(const juce::File& from, const juce::File& to)
+{
+    const auto move = [](const juce::File& a, const juce::File& b) {
+        // without MOVEFILE_REPLACE_EXISTING the move fails where the name is taken
+        return MoveFileExW(a.getFullPathName().toWideCharPointer(), b.getFullPathName().toWideCharPointer(),
+                           MOVEFILE_WRITE_THROUGH) != 0;
+    };
+    if (from != to || from.getFileName() == to.getFileName())
+        return move(from, to);
+    // only the case differs: the same file, which not every file system
+    // renames in one move; it goes by a free name of its own
+    const auto between = freeChildFile(from.getParentDirectory(), "." + from.getFileName(), ".renaming");
+    if (between == juce::File() || !move(from, between))
+        return false;
+    if (move(between, to))
+        return true;
+    move(between, from);
+    return false;
 }
 
 } // namespace snurk

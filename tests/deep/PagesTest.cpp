@@ -88,10 +88,14 @@ const Placement kPlacements[] = {
     { bank, "favourite", { 854, 169, 272, 40 } },
     { bank, "heading", { 144, 294, 982, 32 } },
     { bank, "name", { 144, 354, 692, 34 } },
-    { bank, "bankList", { 144, 409, 692, 34 } },
+    { bank, "bankList", { 144, 409, 412, 34 } },
     { bank, "status", { 144, 464, 982, 32 } },
-    { bank, "save", { 854, 354, 272, 34 } },
+    { bank, "save", { 854, 354, 132, 34 } },
+    { bank, "saveOver", { 994, 354, 132, 34 } },
+    { bank, "rename", { 564, 409, 132, 34 } },
+    { bank, "delete", { 704, 409, 132, 34 } },
     { bank, "load", { 854, 409, 272, 34 } },
+    { bank, "confirmation", { 0, 54, 1290, 676 } },   // over the page below the tabs
 };
 
 TEST_F(DeepPages, ComponentsSitInTheirCells)
@@ -213,6 +217,9 @@ const Text kTexts[] = {
     { bank, "heading", -1, "EGEN BANK   /   hela instrumentets inställningar",
       "USER BANK   /   complete instrument settings" },
     { bank, "save", -1, "Spara ny", "Save new" },
+    { bank, "saveOver", -1, "Spara", "Save" },
+    { bank, "rename", -1, "Byt namn", "Rename" },
+    { bank, "delete", -1, "Ta bort", "Delete" },
     { bank, "load", -1, "Läs in", "Load" },
 };
 
@@ -275,7 +282,7 @@ const PageContents kContents[] = {
     { memory, 45, 14 },       // 14 rows, 16 slot buttons, the status line
     { midi, 50, 22 },         // 22 rows, hint, list, LEARN, CLEAR, drag, status
     { nav, 14, 7 },           // 6 rows, the NAV switch (bound), the hint
-    { bank, 10, 0 },
+    { bank, 14, 0 },
 };
 
 TEST_F(DeepPages, APageLeavesNothingBehind)

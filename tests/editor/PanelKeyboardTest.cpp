@@ -3,10 +3,13 @@
 
 #include "EditorFixture.h"
 
+#include "deep/Confirmation.h"
 #include "editor/PanelLayout.h"
 #include "editor/SnurkEditor.h"
+#include "presets/Bank.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace {
@@ -221,6 +224,67 @@ TEST(PanelKeyboard, TabStartsInTheEditorWithNothingFocused)
         focused->giveAwayKeyboardFocus();
     ASSERT_TRUE(editor.keyPressed(kTab));
     EXPECT_EQ(focusedKey(editor.getPanel()), "bank");
+}
+
+// The bank page's confirmation holds the keyboard: it opens with the focus
+// on "Cancel", Tab and Shift-Tab go between its two buttons and nowhere
+// else, Escape and Return on "Cancel" cancel, Space on the action acts.
+TEST(PanelKeyboard, TheBanksConfirmationHoldsTheKeyboard)
+{
+    HeadlessFixture f("en");
+    ASSERT_EQ(snurk::saveNewBankEntry(f.host.processor(), "Min loop"), "Min loop.snurk");
+    const auto entry = snurk::bankFolder().getChildFile("Min loop.snurk");
+    f.panel->click("bank");
+    deliverPostedMessages();
+    const auto find = [&f](const juce::String& id) {
+        std::function<juce::Component*(juce::Component&)> search = [&](juce::Component& c) -> juce::Component* {
+            if (c.getComponentID() == id)
+                return &c;
+            for (auto* child : c.getChildren())
+                if (auto* found = search(*child))
+                    return found;
+            return nullptr;
+        };
+        return search(*f.panel);
+    };
+    auto* list = dynamic_cast<juce::ComboBox*>(find("bankList"));
+    ASSERT_NE(list, nullptr);
+    list->setSelectedItemIndex(0, juce::sendNotificationSync);
+    auto* asking = dynamic_cast<snurk::deepview::Confirmation*>(find("confirmation"));
+    ASSERT_NE(asking, nullptr);
+    const auto ask = [&] {
+        dynamic_cast<juce::Button*>(find("delete"))->triggerClick();
+        deliverPostedMessages();
+        ASSERT_TRUE(asking->isAsking());
+        EXPECT_TRUE(asking->cancelButton().hasKeyboardFocus(false));
+    };
+
+    ask();
+    auto* focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    for (const auto& key : { kTab, kTab, kShiftTab, kTab, kTab, kShiftTab }) {
+        f.panel->press(key);
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_TRUE(focused == &asking->actionButton() || focused == &asking->cancelButton());
+        EXPECT_NE(focused, focusedBefore);
+        focusedBefore = focused;
+    }
+    f.panel->press(juce::KeyPress(juce::KeyPress::escapeKey));
+    EXPECT_FALSE(asking->isAsking());
+    EXPECT_TRUE(entry.existsAsFile());
+
+    ask();
+    f.panel->press(juce::KeyPress(juce::KeyPress::returnKey));   // on Cancel
+    deliverPostedMessages();
+    EXPECT_FALSE(asking->isAsking());
+    EXPECT_TRUE(entry.existsAsFile());
+
+    ask();
+    f.panel->press(kTab);
+    EXPECT_TRUE(asking->actionButton().hasKeyboardFocus(false));
+    f.panel->press(juce::KeyPress(juce::KeyPress::spaceKey));
+    deliverPostedMessages();
+    EXPECT_FALSE(asking->isAsking());
+    EXPECT_FALSE(entry.existsAsFile());
 }
 
 } // namespace

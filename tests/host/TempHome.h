@@ -24,6 +24,7 @@
 #include <windows.h>
 #include <shlobj.h>
 #else
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -117,5 +118,41 @@ private:
     std::filesystem::path ownFolder;   // what the end removes
     std::unique_ptr<ScopedVariable> home, config;
 };
+
+#if !defined(_WIN32)
+// A folder read-only for a scope: nothing can be made, renamed or removed in
+// it. The permission bits alone stop no root (a container's CI runs as one),
+// so there the process's effective user becomes an ordinary one for the
+// scope, with the way from `home` to the folder open to it.
+class ReadOnlyFolder {
+public:
+    ReadOnlyFolder(const std::string& folder, const std::string& home) : path(folder)
+    {
+        ::chmod(path.c_str(), 0555);
+        if (::geteuid() != 0)
+            return;
+        const std::filesystem::path top = std::filesystem::path(home).parent_path();
+        for (auto d = std::filesystem::path(path).parent_path(); !d.empty() && d != top && d != d.parent_path();
+             d = d.parent_path())
+            ::chmod(d.c_str(), 0755);
+        dropped = ::seteuid(65534) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (dropped)
+            (void) ::seteuid(0);
+        ::chmod(path.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // false when the folder could not be made read-only for this process
+    bool holds() const { return ::geteuid() != 0; }
+
+private:
+    std::string path;
+    bool dropped = false;
+};
+#endif
 
 } // namespace snurk::test

@@ -291,6 +291,83 @@ TEST_F(Bank, AnEntryHoldsExactlyThePluginState)
     EXPECT_EQ(xml->getStringAttribute("presetIndex"), "17");
 }
 
+// Rename, delete and save over act on the bank's own files and nothing
+// else: a name that points elsewhere is refused, and a file outside stays.
+TEST_F(Bank, EntryChangesReachNothingOutsideTheBank)
+{
+    SnurkProcessor donor;
+    makeDistinct(donor);
+    const auto foreign = stateOf(donor);
+    const auto outside = bankFolder().getParentDirectory().getChildFile("Ute.snurk");
+    writeFile(outside, foreign);
+    SnurkProcessor p;
+    ASSERT_EQ(saveNewBankEntry(p, "Inne"), "Inne.snurk");
+
+    for (const char* name : { "../Ute", "..\\Ute", "~/Ute", "/Ute", "", ".." }) {
+        EXPECT_EQ(renameBankEntry(name, "Fri").outcome, BankChange::failed) << name;
+        EXPECT_FALSE(deleteBankEntry(name)) << name;
+        EXPECT_EQ(saveOverBankEntry(p, name), "") << name;
+    }
+    // and a new name that would leave the folder is cleaned into it
+    const auto moved = renameBankEntry("Inne", "../Ute");
+    EXPECT_EQ(moved.outcome, BankChange::done);
+    EXPECT_EQ(moved.fileName, "..Ute.snurk");
+    EXPECT_EQ(bytesOf(outside), foreign);
+    EXPECT_FALSE(bankFolder().getChildFile("Fri.snurk").exists());
+#if JUCE_LINUX
+    // a link in the bank is not an entry of its own: it is neither renamed
+    // nor written through; deleting it removes the link alone
+    const auto link = bankFolder().getChildFile("Lank.snurk");
+    ASSERT_TRUE(outside.createSymbolicLink(link, false));
+    EXPECT_EQ(renameBankEntry("Lank", "Annan").outcome, BankChange::failed);
+    EXPECT_EQ(saveOverBankEntry(p, "Lank"), "");
+    EXPECT_TRUE(deleteBankEntry("Lank"));
+    EXPECT_FALSE(link.isSymbolicLink());
+    EXPECT_EQ(bytesOf(outside), foreign);
+#endif
+#if JUCE_WINDOWS
+    // device names are no entries' names; a name that differs in case only
+    // is the entry's own, and renaming changes its case
+    for (const char* device : { "CON", "nul", "COM1" })
+        EXPECT_EQ(renameBankEntry("..Ute", device).outcome, BankChange::failed) << device;
+    const auto recased = renameBankEntry("..Ute", "..UTE");
+    EXPECT_EQ(recased.outcome, BankChange::done);
+    EXPECT_EQ(listBank().at(0).name, "..UTE");
+#endif
+}
+
+// Saving over an entry replaces its bytes at once or not at all: nothing
+// is left beside it, and a write that fails leaves the old file.
+TEST_F(Bank, SaveOverIsAllOrNothing)
+{
+    SnurkProcessor p;
+    ASSERT_EQ(saveNewBankEntry(p, "Min loop"), "Min loop.snurk");
+    const auto file = bankFolder().getChildFile("Min loop.snurk");
+    const auto before = bytesOf(file);
+    makeDistinct(p);
+    EXPECT_EQ(saveOverBankEntry(p, "Min loop"), "Min loop.snurk");
+    EXPECT_EQ(bytesOf(file), stateOf(p));
+    EXPECT_NE(bytesOf(file), before);
+    EXPECT_EQ(fileNamesIn(bankFolder()), std::vector<juce::String> { "Min loop.snurk" });
+    // an entry that is a folder is not written over
+    ASSERT_TRUE(bankFolder().getChildFile("Mapp.snurk").createDirectory().wasOk());
+    EXPECT_EQ(saveOverBankEntry(p, "Mapp"), "");
+    EXPECT_TRUE(bankFolder().getChildFile("Mapp.snurk").isDirectory());
+#if JUCE_LINUX
+    const auto written = bytesOf(file);
+    p.applyFactoryPreset(9);
+    {
+        snurk::test::ReadOnlyFolder readOnly(bankFolder().getFullPathName().toStdString(), home.path);
+        ASSERT_TRUE(readOnly.holds());
+        EXPECT_EQ(saveOverBankEntry(p, "Min loop"), "");
+        EXPECT_EQ(renameBankEntry("Min loop", "Annan").outcome, BankChange::failed);
+        EXPECT_FALSE(deleteBankEntry("Min loop"));
+    }
+    EXPECT_EQ(bytesOf(file), written);
+    EXPECT_EQ(fileNamesIn(bankFolder()), (std::vector<juce::String> { "Mapp.snurk", "Min loop.snurk" }));
+#endif
+}
+
 TEST_F(Bank, ExistingFilesAreNeverOverwritten)
 {
     const auto folder = bankFolder();
