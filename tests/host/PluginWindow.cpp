@@ -1,5 +1,7 @@
 #include "PluginWindow.h"
 
+#include "XScreen.h"
+
 #include <juce_gui_extra/juce_gui_extra.h>
 
 #include <cstring>
@@ -10,22 +12,10 @@
 // after JUCE's headers: the X headers define macros that clash with them
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 
 namespace snurk::test {
 
 namespace {
-
-// X errors are ignored, as JUCE and the hosts ignore them: the test display
-// has no window manager, so some properties a plug-in sets fail, and a
-// window partly off the screen cannot be captured. Xlib has one handler for
-// the whole process, which each JUCE in it (the host's, the plug-in's) sets
-// when it starts and puts back when it ends, so it is set again before the
-// window handles messages.
-void ignoreXErrors()
-{
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-}
 
 // The host's window. The editor fills it, and it takes the sizes the
 // plug-in gives itself (the corner, a resize request), unless the window
@@ -60,18 +50,6 @@ bool sameImage(const juce::Image& a, const juce::Image& b)
         if (std::memcmp(da.getLinePointer(y), db.getLinePointer(y), size_t(a.getWidth() * da.pixelStride)) != 0)
             return false;
     return true;
-}
-
-// one colour channel of an X pixel, at 8 bits
-juce::uint8 channel(unsigned long pixel, unsigned long mask)
-{
-    if (mask == 0)
-        return 0;
-    int shift = 0;
-    while (((mask >> shift) & 1) == 0)
-        ++shift;
-    const unsigned long top = mask >> shift;
-    return juce::uint8(((pixel & mask) >> shift) * 255 / top);
 }
 
 } // namespace
@@ -140,14 +118,14 @@ struct PluginWindow::Impl {
         auto windows = chain();
         if (!pluginToo && !windows.empty())
             windows.pop_back();
-        ignoreXErrors();
+        xscreen::ignoreErrors();
         for (const Window w : windows)
             XMoveResizeWindow(display, w, 0, 0, unsigned(host.getWidth()), unsigned(host.getHeight()));
     }
 
     void handleMessages(int milliseconds) const
     {
-        ignoreXErrors();
+        xscreen::ignoreErrors();
         XSync(display, False);
         juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
     }
@@ -160,7 +138,7 @@ struct PluginWindow::Impl {
 
 PluginWindow::PluginWindow(juce::AudioPluginInstance& instance) : impl(std::make_unique<Impl>(instance))
 {
-    ignoreXErrors();
+    xscreen::ignoreErrors();
     impl->display = XOpenDisplay(nullptr);
     impl->editor.reset(instance.createEditorIfNeeded());
     if (impl->display == nullptr || impl->editor == nullptr)
@@ -243,58 +221,18 @@ void PluginWindow::impose(int width, int height)
 
 juce::Image PluginWindow::capture() const
 {
-    const Window w = impl->top();
-    XWindowAttributes a {};
-    if (w == 0 || XGetWindowAttributes(impl->display, w, &a) == 0 || a.map_state != IsViewable)
-        return {};
-    ignoreXErrors();
-    XImage* shot = XGetImage(impl->display, w, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
-    if (shot == nullptr)
-        return {};
-    juce::Image image(juce::Image::ARGB, a.width, a.height, false);
-    {
-        juce::Image::BitmapData pixels(image, juce::Image::BitmapData::writeOnly);
-        const bool plain = shot->bits_per_pixel == 32 && shot->red_mask == 0xff0000 && shot->green_mask == 0xff00
-                           && shot->blue_mask == 0xff && shot->byte_order == LSBFirst;
-        for (int y = 0; y < a.height; ++y) {
-            const auto* row = reinterpret_cast<const juce::uint32*>(shot->data + y * shot->bytes_per_line);
-            for (int x = 0; x < a.width; ++x) {
-                const unsigned long p = plain ? row[x] : XGetPixel(shot, x, y);
-                pixels.setPixelColour(x, y, juce::Colour(channel(p, shot->red_mask), channel(p, shot->green_mask),
-                                                         channel(p, shot->blue_mask)));
-            }
-        }
-    }
-    XDestroyImage(shot);
-    return image;
+    return xscreen::capture(impl->display, impl->top());
 }
 
 void PluginWindow::click(juce::Point<int> point, bool rightButton)
 {
-    const unsigned int button = rightButton ? 3 : 1;
-    const auto at = impl->onScreen(point);
-    XTestFakeMotionEvent(impl->display, -1, at.x, at.y, CurrentTime);
-    impl->handleMessages(30);
-    XTestFakeButtonEvent(impl->display, button, True, CurrentTime);
-    impl->handleMessages(30);
-    XTestFakeButtonEvent(impl->display, button, False, CurrentTime);
+    xscreen::click(impl->display, impl->onScreen(point), rightButton, [this] { impl->handleMessages(30); });
     settle();
 }
 
 void PluginWindow::drag(juce::Point<int> from, juce::Point<int> to)
 {
-    const auto start = impl->onScreen(from), end = impl->onScreen(to);
-    XTestFakeMotionEvent(impl->display, -1, start.x, start.y, CurrentTime);
-    impl->handleMessages(30);
-    XTestFakeButtonEvent(impl->display, 1, True, CurrentTime);
-    impl->handleMessages(30);
-    constexpr int steps = 8;
-    for (int k = 1; k <= steps; ++k) {
-        const auto p = start + (end - start) * k / steps;
-        XTestFakeMotionEvent(impl->display, -1, p.x, p.y, CurrentTime);
-        impl->handleMessages(30);
-    }
-    XTestFakeButtonEvent(impl->display, 1, False, CurrentTime);
+    xscreen::drag(impl->display, impl->onScreen(from), impl->onScreen(to), [this] { impl->handleMessages(30); });
     settle();
 }
 
