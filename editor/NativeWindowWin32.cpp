@@ -15,6 +15,6 @@ std::optional<bool> isViewable(void* nativeHandle)
     return IsWindowVisible(window) != 0 && IsIconic(GetAncestor(window, GA_ROOT)) == 0;
 }
 
-void setMinimumSize(void*, int, int) {}
+void setSizeHints(void*, const SizeHints&) {}
 
 } // namespace nativewindow

@@ -35,16 +35,46 @@ std::optional<bool> isViewable(void* nativeHandle)
     return attributes.map_state == IsViewable;
 }
 
-void setMinimumSize(void* nativeHandle, int width, int height)
+void setSizeHints(void* nativeHandle, const SizeHints& wanted)
 {
     auto* display = juce::XWindowSystem::getInstance()->getDisplay();
     if (display == nullptr || windowOf(nativeHandle) == 0)
         return;
-    XSizeHints hints {};
-    hints.flags = PMinSize;
-    hints.min_width = width;
-    hints.min_height = height;
     juce::XWindowSystemUtilities::ScopedXLock lock;
+
+    // the hints the window has, in their order on the wire (as XGetWMNormalHints reads them)
+    XSizeHints hints {};
+    {
+        constexpr long kFields = 18;
+        juce::XWindowSystemUtilities::GetXProperty property(display, windowOf(nativeHandle), XA_WM_NORMAL_HINTS, 0,
+                                                            kFields, false, XA_WM_SIZE_HINTS);
+        if (property.success && property.actualFormat == 32 && property.numItems >= kFields - 1) {
+            const auto* f = reinterpret_cast<const long*>(property.data);
+            hints.flags = f[0];
+            hints.x = int(f[1]), hints.y = int(f[2]), hints.width = int(f[3]), hints.height = int(f[4]);
+            hints.width_inc = int(f[9]), hints.height_inc = int(f[10]);
+            hints.base_width = int(f[15]), hints.base_height = int(f[16]);
+            hints.win_gravity = property.numItems >= kFields ? int(f[17]) : NorthWestGravity;
+        }
+    }
+    // JUCE's own (the position and size it asked for) stay; the sizes are ours
+    hints.flags &= ~(PMinSize | PMaxSize | PBaseSize | PAspect);
+    hints.min_width = wanted.minWidth;
+    hints.min_height = wanted.minHeight;
+    if (wanted.minWidth > 0 || wanted.minHeight > 0)
+        hints.flags |= PMinSize;
+    if (wanted.maxWidth > 0 && wanted.maxHeight > 0) {
+        hints.flags |= PMaxSize;
+        hints.max_width = wanted.maxWidth;
+        hints.max_height = wanted.maxHeight;
+    }
+    if (wanted.aspectWidth > 0 && wanted.aspectHeight > 0) {
+        // the window manager takes the base off before it compares
+        hints.flags |= PAspect | PBaseSize;
+        hints.min_aspect = hints.max_aspect = { wanted.aspectWidth, wanted.aspectHeight };
+        hints.base_width = wanted.baseWidth;
+        hints.base_height = wanted.baseHeight;
+    }
     juce::X11Symbols::getInstance()->xSetWMNormalHints(display, windowOf(nativeHandle), &hints);
 }
 

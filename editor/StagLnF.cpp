@@ -117,6 +117,51 @@ juce::Font StagLnF::getTextButtonFont(juce::TextButton&, int buttonHeight)
 
 juce::Font StagLnF::getPopupMenuFont() { return juce::Font(14.0f, juce::Font::plain); }
 
+void StagLnF::preparePopupMenuWindow(juce::Component& menuWindow)
+{
+    juce::LookAndFeel_V4::preparePopupMenuWindow(menuWindow);
+    menuFocus.track(menuWindow);
+}
+
+StagLnF::MenuFocus::~MenuFocus()
+{
+    // a menu may outlive the panel and its look (the window closed under it)
+    for (auto& menu : menus)
+        if (menu != nullptr)
+            menu->removeComponentListener(this);
+}
+
+void StagLnF::MenuFocus::track(juce::Component& menuWindow)
+{
+    // the first window is the menu itself, opened from the focused control
+    // (a combo box takes the focus with the click that opens it); its
+    // sub-menus follow while it is open
+    if (menus.empty())
+        focusedBefore = juce::Component::getCurrentlyFocusedComponent();
+    menus.emplace_back(&menuWindow);
+    menuWindow.addComponentListener(this);
+}
+
+void StagLnF::MenuFocus::componentBroughtToFront(juce::Component& menuWindow)
+{
+    // JUCE's X peer brings a pressed window to the front and gives it the
+    // focus first; one shown or raised without the focus needs nothing
+    auto* menuPeer = menuWindow.getPeer();
+    auto* keeper = focusedBefore != nullptr ? focusedBefore->getPeer() : nullptr;
+    if (menuPeer != nullptr && keeper != nullptr && keeper != menuPeer && menuPeer->isFocused())
+        keeper->grabFocus();
+}
+
+void StagLnF::MenuFocus::componentBeingDeleted(juce::Component& menuWindow)
+{
+    menuWindow.removeComponentListener(this);
+    menus.erase(std::remove_if(menus.begin(), menus.end(),
+                               [&menuWindow](const auto& menu) { return menu == nullptr || menu == &menuWindow; }),
+                menus.end());
+    if (menus.empty())
+        focusedBefore = nullptr;
+}
+
 void StagLnF::drawTooltip(juce::Graphics& g, const juce::String& text, int width, int height)
 {
     // the framework's square box (its own window is opaque, so no corners

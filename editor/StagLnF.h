@@ -7,6 +7,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <vector>
+
 class StagLnF : public juce::LookAndFeel_V4 {
 public:
     StagLnF();
@@ -30,6 +32,9 @@ public:
 
     // PopupMenu::LookAndFeelMethods
     juce::Font getPopupMenuFont() override;
+    // every menu window of this look: the window that had the keyboard focus
+    // when it opened keeps it (MenuFocus)
+    void preparePopupMenuWindow(juce::Component& menuWindow) override;
 
     // TooltipWindow::LookAndFeelMethods: a box of the plate's sections
     void drawTooltip(juce::Graphics&, const juce::String& text, int width, int height) override;
@@ -47,7 +52,34 @@ public:
                           float endAngle, juce::Slider&) override;
 
 private:
+    // On X, JUCE's peer hands the window system's focus to any of its windows
+    // that is pressed, a menu's too (a click on a category that shows its
+    // sub-menu, on a preset). The editor's window then forgets which control
+    // had the focus, and when it gets the focus back with the next click into
+    // it, it restores that control over the one the click just focused: the
+    // bank page's search field missed its first click after the factory
+    // list's menus, and what was typed went to the list. So while menus of
+    // this look are open, the focus goes straight back to the window it was
+    // taken from, before that window sees it gone; the menus get their keys
+    // through it, as the modal component, as when they were opened by key.
+    class MenuFocus final : private juce::ComponentListener {
+    public:
+        MenuFocus() = default;
+        ~MenuFocus() override;
+        void track(juce::Component& menuWindow);
+
+    private:
+        void componentBroughtToFront(juce::Component& menuWindow) override;
+        void componentBeingDeleted(juce::Component& menuWindow) override;
+
+        std::vector<juce::Component::SafePointer<juce::Component>> menus;   // the open menu windows
+        juce::Component::SafePointer<juce::Component> focusedBefore;   // in the window that keeps the focus
+
+        JUCE_DECLARE_NON_COPYABLE(MenuFocus)
+    };
+
     bool focusShown = false;
+    MenuFocus menuFocus;
     LiveCount<StagLnF> live;
 
     JUCE_DECLARE_NON_COPYABLE(StagLnF)
