@@ -85,4 +85,16 @@ juce::File replacementFileFor(const juce::File& file)
     return freeChildFile(file.getParentDirectory(), "." + file.getFileName(), ".saving");
 }
 
+bool replaceFileContents(const juce::File& file, const void* data, size_t size)
+{
+    const auto fresh = replacementFileFor(file);
+    if (fresh == juce::File() || !writeNewFile(fresh, data, size, true))
+        return false;
+    if (!moveReplacing(fresh, file)) {
+        fresh.deleteFile();
+        return false;
+    }
+    return true;
+}
+
 } // namespace snurk

@@ -74,9 +74,14 @@ juce::File freeChildFile(const juce::File& folder, const juce::String& name, con
 juce::File replacementFileFor(const juce::File& file);
 
 // Creates `file`, which must not exist yet (not even as a link), and writes
-// `size` bytes into it. False when the file already existed or the write
-// failed; a failed write removes what it left.
-bool writeNewFile(const juce::File& file, const void* data, size_t size);
+// `size` bytes into it; with `flushed` they are on the disk when it returns.
+// False when the file already existed or the write failed; a failed write
+// removes what it left.
+bool writeNewFile(const juce::File& file, const void* data, size_t size, bool flushed = false);
+
+// Moves the file `from` to the name `to` in one step, taking the place of
+// whatever is there (a link there is replaced itself, never followed).
+bool moveReplacing(const juce::File& from, const juce::File& to);
 
 // Replaces what `file` holds with `size` bytes, all or nothing: they are
 // written (and flushed to the disk) into a new file beside it, which then

@@ -89,13 +89,9 @@ juce::String userLanguage()
 
 bool isPlainFileName(const juce::String&) { return true; }   // every name without a slash
 
-namespace {
-
-// Creates `file` exclusively, not through a link, and writes the bytes; with
-// `flushed` they are on the disk before it returns. A failure removes what
-// it left.
-bool writeExclusively(const juce::File& file, const void* data, size_t size, bool flushed)
+bool writeNewFile(const juce::File& file, const void* data, size_t size, bool flushed)
 {
+    // exclusive and not through a link: nobody else's file is touched
     const int fd = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
@@ -116,26 +112,11 @@ bool writeExclusively(const juce::File& file, const void* data, size_t size, boo
     return written;
 }
 
-} // namespace
-
-bool writeNewFile(const juce::File& file, const void* data, size_t size)
+bool moveReplacing(const juce::File& from, const juce::File& to)
 {
-    // exclusive and not through a link: nobody else's file is touched
-    return writeExclusively(file, data, size, false);
-}
-
-bool replaceFileContents(const juce::File& file, const void* data, size_t size)
-{
-    const auto fresh = replacementFileFor(file);
-    if (fresh == juce::File() || !writeExclusively(fresh, data, size, true))
-        return false;
     // rename takes the place of the name itself: a link there is replaced,
     // its target left alone
-    if (::rename(fresh.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()) != 0) {
-        fresh.deleteFile();
-        return false;
-    }
-    return true;
+    return ::rename(from.getFullPathName().toRawUTF8(), to.getFullPathName().toRawUTF8()) == 0;
 }
 
 bool renameWithoutReplacing(const juce::File& from, const juce::File& to)

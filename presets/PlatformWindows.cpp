@@ -49,13 +49,10 @@ bool isPlainFileName(const juce::String& fileName)
     return true;
 }
 
-namespace {
-
-// Creates `file` exclusively (an existing name, a link's among them, is never
-// opened) and writes the bytes; with `flushed` they are on the disk before it
-// returns. A failure removes what it left.
-bool writeExclusively(const juce::File& file, const void* data, size_t size, bool flushed)
+bool writeNewFile(const juce::File& file, const void* data, size_t size, bool flushed)
 {
+    // exclusive, and not through a link: an existing name, a link's among
+    // them, is never opened
     const HANDLE handle = CreateFileW(file.getFullPathName().toWideCharPointer(), GENERIC_WRITE, 0, nullptr,
                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
@@ -76,24 +73,10 @@ bool writeExclusively(const juce::File& file, const void* data, size_t size, boo
     return written;
 }
 
-} // namespace
-
-bool writeNewFile(const juce::File& file, const void* data, size_t size)
+bool moveReplacing(const juce::File& from, const juce::File& to)
 {
-    return writeExclusively(file, data, size, false);
-}
-
-bool replaceFileContents(const juce::File& file, const void* data, size_t size)
-{
-    const auto fresh = replacementFileFor(file);
-    if (fresh == juce::File() || !writeExclusively(fresh, data, size, true))
-        return false;
-    if (MoveFileExW(fresh.getFullPathName().toWideCharPointer(), file.getFullPathName().toWideCharPointer(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        fresh.deleteFile();
-        return false;
-    }
-    return true;
+    return MoveFileExW(from.getFullPathName().toWideCharPointer(), to.getFullPathName().toWideCharPointer(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool renameWithoutReplacing(const juce::File& from, const juce::File& to)
