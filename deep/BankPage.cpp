@@ -130,7 +130,6 @@ void BankPage::chooseEntry(const juce::String& entry)
     refillBankList();
     if (bankList->getSelectedId() == 0)
         input.entry.clear();   // gone meanwhile: nothing is chosen
-    followEntry();
 }
 
 void BankPage::followEntry()
