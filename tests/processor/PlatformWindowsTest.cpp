@@ -5,8 +5,10 @@
 // in the build folder's prefix.
 
 #include "host/HostFixture.h"
+#include "host/Messages.h"
 #include "host/TempHome.h"
 
+#include "editor/NativeWindow.h"
 #include "editor/SnurkEditor.h"
 #include "editor/Sprak.h"
 #include "presets/Bank.h"
@@ -103,4 +105,39 @@ TEST(PlatformWindows, TheEditorOpensInTheUserLocalesLanguage)
     editor.reset();
     // nothing was stored: the next start follows the locale again
     EXPECT_EQ(snurk::readSharedSetting("sprak"), "");
+}
+
+// Whether the editor's window is shown, as Windows tells it: a window on the
+// screen is; minimised, hidden, or sitting in a hidden window it is not; a
+// window that is gone cannot be told.
+TEST(PlatformWindows, AWindowIsShownUntilItIsMinimisedOrHidden)
+{
+    juce::Component outer, inner;
+    outer.setSize(300, 200);
+    inner.setSize(100, 100);
+    outer.setVisible(true);
+    outer.addToDesktop(juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowHasMinimiseButton);
+    inner.setVisible(true);
+    inner.addToDesktop(0, outer.getPeer()->getNativeHandle());   // a window in a host's
+    snurk::test::deliverPostedMessages();
+    void* outerWindow = outer.getPeer()->getNativeHandle();
+    void* innerWindow = inner.getPeer()->getNativeHandle();
+    EXPECT_EQ(nativewindow::isViewable(outerWindow), std::optional<bool>(true));
+    EXPECT_EQ(nativewindow::isViewable(innerWindow), std::optional<bool>(true));
+
+    outer.getPeer()->setMinimised(true);
+    snurk::test::deliverPostedMessages();
+    EXPECT_EQ(nativewindow::isViewable(innerWindow), std::optional<bool>(false));
+    outer.getPeer()->setMinimised(false);
+    snurk::test::deliverPostedMessages();
+    EXPECT_EQ(nativewindow::isViewable(innerWindow), std::optional<bool>(true));
+
+    outer.setVisible(false);   // the host hides its window
+    snurk::test::deliverPostedMessages();
+    EXPECT_EQ(nativewindow::isViewable(innerWindow), std::optional<bool>(false));
+
+    inner.removeFromDesktop();
+    outer.removeFromDesktop();
+    EXPECT_EQ(nativewindow::isViewable(innerWindow), std::nullopt);
+    EXPECT_EQ(nativewindow::isViewable(nullptr), std::nullopt);
 }
