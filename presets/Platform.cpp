@@ -79,15 +79,11 @@ juce::File freeChildFile(const juce::File& folder, const juce::String& name, con
     return {};
 }
 
-juce::File replacementFileFor(const juce::File& file)
-{
-    // hidden, and not a name any listing of the folder's entries takes up
-    return freeChildFile(file.getParentDirectory(), "." + file.getFileName(), ".saving");
-}
-
 bool replaceFileContents(const juce::File& file, const void* data, size_t size)
 {
-    const auto fresh = replacementFileFor(file);
+    // the new contents first go to a free name beside it: hidden, and not a
+    // name any listing of the folder's entries takes up
+    const auto fresh = freeChildFile(file.getParentDirectory(), "." + file.getFileName(), ".saving");
     if (fresh == juce::File() || !writeNewFile(fresh, data, size, true))
         return false;
     if (!moveReplacing(fresh, file)) {

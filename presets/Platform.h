@@ -69,10 +69,6 @@ bool isTaken(const juce::File& file);
 // file name.
 juce::File freeChildFile(const juce::File& folder, const juce::String& name, const juce::String& extension);
 
-// A free name beside `file` for the new contents replaceFileContents writes
-// first; File() when there is none.
-juce::File replacementFileFor(const juce::File& file);
-
 // Creates `file`, which must not exist yet (not even as a link), and writes
 // `size` bytes into it; with `flushed` they are on the disk when it returns.
 // False when the file already existed or the write failed; a failed write
