@@ -3,7 +3,41 @@
 #include <cstdlib>
 #include <new>
 
-#if defined(__GLIBC__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SNURK_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SNURK_ADDRESS_SANITIZER 1
+#endif
+
+#if defined(SNURK_ADDRESS_SANITIZER)
+// Under AddressSanitizer the sanitizer owns malloc: it calls a hook on every
+// allocation instead, operator new's and the C library's alike.
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+__thread int armed = 0;
+__thread long allocations = 0;
+
+void onAllocation(const volatile void*, size_t)
+{
+    if (armed > 0)
+        ++allocations;
+}
+void onFree(const volatile void*) {}
+
+void arm(int change)
+{
+    static const int installed = __sanitizer_install_malloc_and_free_hooks(onAllocation, onFree);
+    (void) installed;
+    armed += change;
+}
+long counted() { return allocations; }
+} // namespace
+
+#elif defined(__GLIBC__)
 // glibc: malloc and friends replaced for the whole process, which covers
 // every operator new and every C library allocation too.
 
