@@ -232,6 +232,18 @@ void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
     // a state saved before the deep parameters existed gets their defaults
     const bool hasDeepValues = tree.getChildWithProperty(kId, "sn2_0").isValid();
 
+    // A parameter named twice (a damaged state) keeps its first entry, the
+    // one the value tree ties to the parameter; the others are dropped, or the
+    // state saved next would load back to other values.
+    std::unordered_set<juce::String> mentioned;
+    for (int i = 0; i < tree.getNumChildren();) {
+        const auto child = tree.getChild(i);
+        if (child.hasType(kParamTag) && !mentioned.insert(child.getProperty(kId).toString()).second)
+            tree.removeChild(i, nullptr);
+        else
+            ++i;
+    }
+
     // a parameter whose saved value is missing or not a number keeps its
     // value; every other one the state names ends up exactly at its saved value
     std::vector<std::pair<juce::RangedAudioParameter*, float>> saved;
@@ -247,8 +259,11 @@ void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
             child.setProperty(kValue, p->convertFrom0to1(p->getValue()), nullptr);
     }
 
+    // (a row such a state does name keeps its value)
     if (!hasDeepValues) {
         for (int row = 0; row < snurk::kDeepRows; ++row) {
+            if (!mentioned.insert("sn2_" + juce::String(row)).second)
+                continue;
             juce::ValueTree child(kParamTag);
             child.setProperty(kId, "sn2_" + juce::String(row), nullptr);
             child.setProperty(kValue, snurk::deepRow(row).defaultValue, nullptr);
@@ -259,10 +274,6 @@ void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
     }
 
     // parameters the state does not mention keep their current value
-    std::unordered_set<juce::String> mentioned;
-    for (const auto& child : tree)
-        if (child.hasType(kParamTag))
-            mentioned.insert(child.getProperty(kId).toString());
     for (auto* parameter : getParameters()) {
         auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameter);
         if (p == nullptr || mentioned.count(p->getParameterID()) != 0)

@@ -3,6 +3,7 @@
 
 #include "host/HostFixture.h"
 
+#include "engine/DeepTable.h"
 #include "presets/MemorySlots.h"
 #include "processor/ParameterCatalogue.h"
 #include "processor/StateXml.h"
@@ -164,6 +165,43 @@ TEST(State, OldStatesGetDeepDefaults)
     EXPECT_EQ(value(p, "sn2_15"), 1.0f);
     EXPECT_EQ(value(p, "sn2_122"), -1.0f);
     EXPECT_EQ(value(p, "sn2_152"), 50.0f);
+}
+
+// A damaged state that names a parameter twice, or names deep rows without
+// the first one: what loads saves again to bytes that load to the same values.
+TEST(State, ParametersNamedTwiceLoadAsTheyNextSave)
+{
+    SnurkProcessor source;
+    auto xml = xmlOf(save(source));
+    auto* twice = new juce::XmlElement("PARAM");
+    twice->setAttribute("id", "sn2_169");
+    twice->setAttribute("value", 14.0);
+    xml->getChildByAttribute("id", "sn2_169")->setAttribute("value", 10.0);
+    xml->addChildElement(twice);
+    auto withoutFirstRow = xmlOf(save(source));
+    withoutFirstRow->removeChildElement(withoutFirstRow->getChildByAttribute("id", "sn2_0"), true);
+    withoutFirstRow->getChildByAttribute("id", "sn2_15")->setAttribute("value", 300.0);
+
+    for (auto* damaged : { xml.get(), withoutFirstRow.get() }) {
+        SnurkProcessor p;
+        restore(p, wrap(*damaged));
+        const auto loaded = save(p);
+        const auto values = allValues(p);
+        restore(p, loaded);
+        EXPECT_EQ(allValues(p), values);
+        EXPECT_EQ(save(p), loaded);
+        int named = 0;
+        const auto loadedXml = xmlOf(loaded);
+        for (auto* param : loadedXml->getChildWithTagNameIterator("PARAM"))
+            named += param->getStringAttribute("id") == "sn2_169" ? 1 : 0;
+        EXPECT_EQ(named, 1);
+    }
+    SnurkProcessor p;
+    restore(p, wrap(*xml));
+    EXPECT_EQ(value(p, "sn2_169"), 10.0f);      // the first entry counts
+    restore(p, wrap(*withoutFirstRow));
+    EXPECT_EQ(value(p, "sn2_15"), 300.0f);      // a row the state names keeps its value
+    EXPECT_EQ(value(p, "sn2_0"), float(deepRow(0).defaultValue));
 }
 
 TEST(State, DamagedAttributes)
