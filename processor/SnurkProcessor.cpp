@@ -296,6 +296,16 @@ void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
         if (p->getValue() != normalised)
             p->setValueNotifyingHost(normalised);
     }
+    // A value the parameter cannot take (outside its range, between a
+    // choice's steps) stays in the tree as it was saved when the parameter
+    // already held what it became, and would be saved again: the tree gets
+    // the value the parameter holds, as the framework writes a changed one.
+    for (const auto& [p, value] : saved) {
+        auto child = apvts.state.getChildWithProperty(kId, p->getParameterID());
+        const float held = p->convertFrom0to1(p->getValue());
+        if (child.isValid() && float(child.getProperty(kValue)) != held)
+            child.setProperty(kValue, held, nullptr);
+    }
     sharedState.resyncRequest.store(1);
 }
 

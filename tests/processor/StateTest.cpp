@@ -167,8 +167,9 @@ TEST(State, OldStatesGetDeepDefaults)
     EXPECT_EQ(value(p, "sn2_152"), 50.0f);
 }
 
-// A damaged state that names a parameter twice, or names deep rows without
-// the first one: what loads saves again to bytes that load to the same values.
+// A damaged state that names a parameter twice, names deep rows without the
+// first one, or holds values its parameters cannot take: what loads saves
+// again to bytes that load to the same values.
 TEST(State, ParametersNamedTwiceLoadAsTheyNextSave)
 {
     SnurkProcessor source;
@@ -196,6 +197,24 @@ TEST(State, ParametersNamedTwiceLoadAsTheyNextSave)
             named += param->getStringAttribute("id") == "sn2_169" ? 1 : 0;
         EXPECT_EQ(named, 1);
     }
+    // a value outside its parameter's range, or between a choice's steps,
+    // where the parameter already holds what it becomes
+    auto outside = xmlOf(save(source));
+    outside->getChildByAttribute("id", "duty")->setAttribute("value", "7");
+    outside->getChildByAttribute("id", "mode")->setAttribute("value", "1.4");
+    {
+        SnurkProcessor p;
+        setValue(p, "duty", 1.0f);
+        setValue(p, "mode", 1.0f);
+        save(p);                                 // (the value tree has caught up with both)
+        restore(p, wrap(*outside));
+        const auto loaded = save(p);
+        EXPECT_EQ(xmlOf(loaded)->getChildByAttribute("id", "duty")->getDoubleAttribute("value"), 1.0);
+        EXPECT_EQ(xmlOf(loaded)->getChildByAttribute("id", "mode")->getDoubleAttribute("value"), 1.0);
+        restore(p, loaded);
+        EXPECT_EQ(save(p), loaded);
+    }
+
     SnurkProcessor p;
     restore(p, wrap(*xml));
     EXPECT_EQ(value(p, "sn2_169"), 10.0f);      // the first entry counts
