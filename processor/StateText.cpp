@@ -110,4 +110,10 @@ void parseControllerMap(const std::string& text, int numParams, std::array<std::
     }
 }
 
+bool isPlainNumber(const std::string& text)
+{
+    return !text.empty()
+           && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+}
+
 } // namespace snurk

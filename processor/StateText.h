@@ -27,6 +27,11 @@ void parseMemorySlot(const std::string& text, float* values, int count, int& len
 // A decimal number in the C locale; 0 when the token is not one.
 double decimalNumber(const std::string& token);
 
+// The text holds a number's characters alone (digits, sign, point,
+// exponent), as every saved value does: nothing after the number is lost or
+// changed when it is saved again.
+bool isPlainNumber(const std::string& text);
+
 // "ccMapping": 128 host indices or -1, separated by ",".
 std::string formatControllerMap(const std::array<std::atomic<int>, 128>& map);
 

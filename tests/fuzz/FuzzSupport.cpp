@@ -142,10 +142,13 @@ void checkStateRoundTrip(SnurkProcessor& processor)
     const auto saved = savedState(processor);
     processor.setStateInformation(saved.data(), int(saved.size()));
     const auto after = values();
-    for (size_t i = 0; i < before.size(); ++i)
-        SNURK_FUZZ_CHECK(after[i] == before[i], "parameter " + parameters[int(i)]->getName(64).toStdString() + " was "
-                                                    + std::to_string(before[i]) + ", loads back as "
-                                                    + std::to_string(after[i]));
+    auto exact = [](float v) { return juce::String(double(v), 9).toStdString(); };
+    for (size_t i = 0; i < before.size(); ++i) {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*>(parameters[int(i)]);
+        SNURK_FUZZ_CHECK(after[i] == before[i], "parameter " + (p != nullptr ? p->getParameterID() : juce::String(int(i))).toStdString()
+                                                    + " was " + exact(before[i]) + " (normalised), loads back as "
+                                                    + exact(after[i]));
+    }
     SNURK_FUZZ_CHECK(processor.currentPresetIndex.load() == preset, "the current preset does not load back");
     SNURK_FUZZ_CHECK(savedState(processor) == saved, "a loaded state saves to other bytes");
 }

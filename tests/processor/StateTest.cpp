@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <random>
 
@@ -202,16 +203,28 @@ TEST(State, ParametersNamedTwiceLoadAsTheyNextSave)
     auto outside = xmlOf(save(source));
     outside->getChildByAttribute("id", "duty")->setAttribute("value", "7");
     outside->getChildByAttribute("id", "mode")->setAttribute("value", "1.4");
+    // and one with a byte after the number that is no UTF-8 (it does not
+    // survive a save as it is)
+    outside->getChildByAttribute("id", "b11")->setAttribute("value", "0.361511#602710724");
+    auto outsideBytes = wrap(*outside);
+    {
+        auto* text = static_cast<char*>(outsideBytes.getData());
+        auto* mark = std::find(text, text + outsideBytes.getSize(), '#');
+        ASSERT_NE(mark, text + outsideBytes.getSize());
+        *mark = char(0xb2);
+    }
     {
         SnurkProcessor p;
         setValue(p, "duty", 1.0f);
         setValue(p, "mode", 1.0f);
         save(p);                                 // (the value tree has caught up with both)
-        restore(p, wrap(*outside));
+        restore(p, outsideBytes);
         const auto loaded = save(p);
         EXPECT_EQ(xmlOf(loaded)->getChildByAttribute("id", "duty")->getDoubleAttribute("value"), 1.0);
         EXPECT_EQ(xmlOf(loaded)->getChildByAttribute("id", "mode")->getDoubleAttribute("value"), 1.0);
+        const auto values = allValues(p);
         restore(p, loaded);
+        EXPECT_EQ(allValues(p), values);
         EXPECT_EQ(save(p), loaded);
     }
 
