@@ -229,20 +229,24 @@ void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
     snurk::parseControllerMap(tree.getProperty(kCcMapping).toString().toStdString(),
                               snurk::kNumParams, sharedState.ccMap);
 
-    // a state saved before the deep parameters existed gets their defaults
-    const bool hasDeepValues = tree.getChildWithProperty(kId, "sn2_0").isValid();
-
-    // A parameter named twice (a damaged state) keeps its first entry, the
-    // one the value tree ties to the parameter; the others are dropped, or the
-    // state saved next would load back to other values.
+    // A parameter named twice (a damaged state) keeps its first entry; the
+    // others are dropped, and so is an element of another kind that names a
+    // parameter, which the value tree would take for the parameter's entry.
+    // Otherwise the state saved next would load back to other values.
     std::unordered_set<juce::String> mentioned;
     for (int i = 0; i < tree.getNumChildren();) {
         const auto child = tree.getChild(i);
-        if (child.hasType(kParamTag) && !mentioned.insert(child.getProperty(kId).toString()).second)
+        const auto id = child.getProperty(kId).toString();
+        const bool dropped = child.hasType(kParamTag) ? !mentioned.insert(id).second
+                                                      : child.hasProperty(kId) && apvts.getParameter(id) != nullptr;
+        if (dropped)
             tree.removeChild(i, nullptr);
         else
             ++i;
     }
+
+    // a state saved before the deep parameters existed gets their defaults
+    const bool hasDeepValues = mentioned.count("sn2_0") != 0;
 
     // a parameter whose saved value is missing or not a number keeps its
     // value; every other one the state names ends up exactly at its saved value

@@ -127,6 +127,26 @@ void checkParameters(SnurkProcessor& processor)
     }
 }
 
+std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    if (a == b)
+        return {};
+    size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    auto around = [at](const std::vector<uint8_t>& bytes) {
+        std::string text;
+        for (size_t i = at > 40 ? at - 40 : 0; i < std::min(bytes.size(), at + 40); ++i) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", bytes[i]);
+            text += bytes[i] >= 32 && bytes[i] < 127 ? std::string(1, char(bytes[i])) : std::string(hex);
+        }
+        return text;
+    };
+    return "at byte " + std::to_string(at) + " of " + std::to_string(a.size()) + " / " + std::to_string(b.size())
+           + ":\n  " + around(a) + "\n  " + around(b);
+}
+
 void checkStateRoundTrip(SnurkProcessor& processor)
 {
     auto& parameters = processor.getParameters();
@@ -150,7 +170,8 @@ void checkStateRoundTrip(SnurkProcessor& processor)
                                                     + exact(after[i]));
     }
     SNURK_FUZZ_CHECK(processor.currentPresetIndex.load() == preset, "the current preset does not load back");
-    SNURK_FUZZ_CHECK(savedState(processor) == saved, "a loaded state saves to other bytes");
+    const auto again = savedState(processor);
+    SNURK_FUZZ_CHECK(again == saved, "a loaded state saves to other bytes, " + firstDifference(saved, again));
 }
 
 void checkNotesClosed(const std::vector<NoteEvent>& events)

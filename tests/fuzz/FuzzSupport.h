@@ -63,6 +63,10 @@ void checkStateRoundTrip(SnurkProcessor& processor);
 
 std::vector<uint8_t> savedState(SnurkProcessor& processor);
 
+// "" when equal, else where two saved states first differ, with the bytes
+// around it (printable, others as \xNN)
+std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
 // every note-on closed by a note-off of the same key and channel
 struct NoteEvent {
     uint8_t bytes[3];

@@ -149,7 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     load(component, saved);
-    SNURK_FUZZ_CHECK(chunk(component) == saved, "a chunk the component saved loads back to another");
+    const auto again = chunk(component);
+    SNURK_FUZZ_CHECK(again == saved, "a chunk the component saved loads back to another, "
+                                         + snurk::fuzz::firstDifference(saved, again));
 
     // what the instrument itself holds: its part of the chunk, read by the instrument here
     snurk::fuzz::reset(local);

@@ -169,8 +169,9 @@ TEST(State, OldStatesGetDeepDefaults)
 }
 
 // A damaged state that names a parameter twice, names deep rows without the
-// first one, or holds values its parameters cannot take: what loads saves
-// again to bytes that load to the same values.
+// first one, names a parameter in an element of another kind, or holds values
+// its parameters cannot take: what loads saves again to bytes that load to
+// the same values.
 TEST(State, ParametersNamedTwiceLoadAsTheyNextSave)
 {
     SnurkProcessor source;
@@ -184,7 +185,15 @@ TEST(State, ParametersNamedTwiceLoadAsTheyNextSave)
     withoutFirstRow->removeChildElement(withoutFirstRow->getChildByAttribute("id", "sn2_0"), true);
     withoutFirstRow->getChildByAttribute("id", "sn2_15")->setAttribute("value", 300.0);
 
-    for (auto* damaged : { xml.get(), withoutFirstRow.get() }) {
+    // an element of another kind that names a parameter (the first deep row's)
+    auto otherKind = xmlOf(save(source));
+    for (auto [id, value] : { std::pair { "sn2_0", 1.0 }, std::pair { "c5", 0.25 } }) {
+        auto* element = otherKind->getChildByAttribute("id", id);
+        element->setTagName("QARAM");
+        element->setAttribute("value", value);
+    }
+
+    for (auto* damaged : { xml.get(), withoutFirstRow.get(), otherKind.get() }) {
         SnurkProcessor p;
         restore(p, wrap(*damaged));
         const auto loaded = save(p);
