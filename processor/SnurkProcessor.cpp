@@ -257,12 +257,12 @@ void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
         auto* p = apvts.getParameter(child.getProperty(kId).toString());
         if (p == nullptr)
             continue;
-        if (child.hasProperty(kValue) && std::isfinite(double(child.getProperty(kValue)))) {
-            const double number = child.getProperty(kValue);
-            saved.emplace_back(p, float(number));
+        const auto text = child.getProperty(kValue).toString().toStdString();
+        if (const auto number = child.hasProperty(kValue) ? snurk::savedNumber(text) : std::nullopt) {
+            saved.emplace_back(p, float(*number));
             // a number with anything after it is kept as the number it reads as
-            if (!snurk::isPlainNumber(child.getProperty(kValue).toString().toStdString()))
-                child.setProperty(kValue, number, nullptr);
+            if (!snurk::isPlainNumber(text))
+                child.setProperty(kValue, *number, nullptr);
         } else
             child.setProperty(kValue, p->convertFrom0to1(p->getValue()), nullptr);
     }

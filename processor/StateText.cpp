@@ -110,10 +110,29 @@ void parseControllerMap(const std::string& text, int numParams, std::array<std::
     }
 }
 
+std::optional<double> savedNumber(const std::string& text)
+{
+    size_t begin = 0;
+    while (begin < text.size() && (text[begin] == ' ' || text[begin] == '\t' || text[begin] == '\r' || text[begin] == '\n'))
+        ++begin;
+    if (begin < text.size() && text[begin] == '+')
+        ++begin;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + begin, text.data() + text.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
 bool isPlainNumber(const std::string& text)
 {
-    return !text.empty()
-           && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    if (text.empty() || text.size() > 40 || text.find_first_not_of("0123456789+-.eE") != std::string::npos)
+        return false;
+    const auto exponent = text.find_first_of("eE");
+    if (exponent == std::string::npos)
+        return true;
+    const auto digits = text.find_first_not_of("+-", exponent + 1);
+    return digits == std::string::npos || text.size() - digits <= 3;
 }
 
 } // namespace snurk

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,9 +28,15 @@ void parseMemorySlot(const std::string& text, float* values, int count, int& len
 // A decimal number in the C locale; 0 when the token is not one.
 double decimalNumber(const std::string& token);
 
-// The text holds a number's characters alone (digits, sign, point,
-// exponent), as every saved value does: nothing after the number is lost or
-// changed when it is saved again.
+// A parameter's saved value: the number the text begins with (after
+// whitespace and a sign), when it is one and finite. Read here rather than by
+// the framework, whose reader overflows on an exponent of many digits.
+std::optional<double> savedNumber(const std::string& text);
+
+// The text holds a number's characters alone (digits, sign, point, an
+// exponent of at most three digits; 40 at most), as every saved value does: it reads the
+// same wherever it is read, and nothing after the number is lost or changed
+// when it is saved again.
 bool isPlainNumber(const std::string& text);
 
 // "ccMapping": 128 host indices or -1, separated by ",".

@@ -385,15 +385,25 @@ TEST(State, ValuesThatAreNotNumbersKeepTheirParameter)
     xml->getChildByAttribute("id", "sn2_0")->setAttribute("value", "nan");   // not an old state for that
     xml->getChildByAttribute("id", "a4")->removeAttribute("value");
     xml->setAttribute("presetIndex", "3000000000");
+    // no number at all, and numbers too large for any (the framework's own
+    // reader overflows on such an exponent)
+    const std::pair<const char*, const char*> unreadable[] = {
+        { "a5", "abc" }, { "a6", "1e8470343940" }, { "a7", "-4e400" }, { "a8", "7e99999999999999999999" } };
+    for (auto [id, text] : unreadable)
+        xml->getChildByAttribute("id", id)->setAttribute("value", text);
 
     SnurkProcessor p;
     setValue(p, "sn2_0", 2.0f);
     setValue(p, "a4", 0.2f);
+    for (auto [id, text] : unreadable)
+        setValue(p, id, 0.3f);
     restore(p, wrap(*xml));
     EXPECT_EQ(value(p, "sn2_5"), 3.0f);
     EXPECT_EQ(value(p, "sn2_40"), 20.0f);
     EXPECT_EQ(value(p, "sn2_0"), 2.0f);
     EXPECT_FLOAT_EQ(value(p, "a4"), 0.2f);
+    for (auto [id, text] : unreadable)
+        EXPECT_FLOAT_EQ(value(p, id), 0.3f) << text;
     EXPECT_EQ(p.currentPresetIndex, 1023);
 }
 
