@@ -153,9 +153,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SNURK_FUZZ_CHECK(again == saved, "a chunk the component saved loads back to another, "
                                          + snurk::fuzz::firstDifference(saved, again));
 
-    // what the instrument itself holds: its part of the chunk, read by the instrument here
-    snurk::fuzz::reset(local);
+    // what the instrument itself holds: its part of the chunk (which names
+    // every parameter), read by the instrument here
     local.setStateInformation(saved.data(), int(saved.size()));
-    snurk::fuzz::checkState(local);
+    snurk::fuzz::checkParameters(local);
     return 0;
 }
