@@ -6,17 +6,23 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace snurk {
 namespace {
 
-// Another process may write the record at any time: every field is copied
-// out once, and the compiler may not merge or move the counter reads.
+// Another process (or thread) may write the record at any time: every field
+// is one relaxed atomic access, copied out once, and the compiler may not
+// merge or move the counter reads. The fields lie on their own alignment in
+// the page-aligned mapping.
 template <typename T>
 T fieldAt(const uint8_t* record, int offset)
 {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8, "record fields are 32 or 64 bits");
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    const Bits bits = __atomic_load_n(reinterpret_cast<const Bits*>(record + offset), __ATOMIC_RELAXED);
     T value;
-    std::memcpy(&value, record + offset, sizeof value);
+    std::memcpy(&value, &bits, sizeof value);
     return value;
 }
 
@@ -28,7 +34,11 @@ int64_t counterAt(const uint8_t* record)
 template <typename T>
 void putAt(uint8_t* record, int offset, T value)
 {
-    std::memcpy(record + offset, &value, sizeof value);
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8, "record fields are 32 or 64 bits");
+    using Bits = std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>;
+    Bits bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    __atomic_store_n(reinterpret_cast<Bits*>(record + offset), bits, __ATOMIC_RELAXED);
 }
 
 } // namespace
@@ -51,10 +61,15 @@ NavRead readNavFields(const uint8_t* record)
 
 void applyNavRead(NavState& state, const NavRead& r, int64_t nowMs, double blockSeconds)
 {
-    if (r.counterAfter != r.counterBefore)
-        return;   // a publisher was rewriting it: this block keeps the last state
+    // A publisher was rewriting the record (the counter changed, or it is odd
+    // as a publisher leaves it while it writes): this block keeps the last
+    // state. A publisher that stopped in the middle of a write leaves an odd
+    // counter behind: once its time stamp is old the record counts as stale.
+    const bool fresh = r.stamp > nowMs - 500 && r.stamp <= nowMs;
+    if (r.counterAfter != r.counterBefore || ((r.counterBefore & 1) != 0 && fresh))
+        return;
 
-    const bool usable = r.magic == kNavMagic && r.stamp > nowMs - 500 && r.stamp <= nowMs && r.valid40 != 0
+    const bool usable = r.magic == kNavMagic && fresh && (r.counterBefore & 1) == 0 && r.valid40 != 0
                         && r.valid104 != 0 && r.section >= navIntro && r.section <= navOutro
                         && std::isfinite(r.level) && std::isfinite(r.second);
     const float target = usable ? std::clamp(r.level, 0.0f, 1.0f) : 0.5f;
@@ -90,9 +105,12 @@ NavBlock navForBlock(NavState& state, bool navOn, const uint8_t* record, int64_t
 
 void initialNavRecord(uint8_t* record)
 {
+    // a record of its own, not yet shared
     std::memset(record, 0, kNavRecordSize);
-    putAt<uint32_t>(record, navfield::magic, kNavMagic);
-    putAt<int32_t>(record, navfield::version, 1);
+    const uint32_t magic = kNavMagic;
+    const int32_t version = 1;
+    std::memcpy(record + navfield::magic, &magic, sizeof magic);
+    std::memcpy(record + navfield::version, &version, sizeof version);
 }
 
 void publishNavRecord(uint8_t* record, int section, float level, int64_t nowMs, float second, int32_t valid40,

@@ -80,14 +80,25 @@ bool EditHistory::redo() { return move(undone, done, false); }
 
 bool EditHistory::move(std::deque<EditStep>& from, std::deque<EditStep>& to, bool before)
 {
-    std::lock_guard<std::recursive_mutex> guard(lock);
-    // not in the middle of an edit: its picture would take the undo in
-    if (depth > 0 || from.empty())
-        return false;
-    EditStep step = std::move(from.back());
-    from.pop_back();
+    EditStep step;
+    uint32_t clearsBefore = 0;
+    {
+        std::lock_guard<std::recursive_mutex> guard(lock);
+        // not in the middle of an edit: its picture would take the undo in
+        if (depth > 0 || from.empty())
+            return false;
+        step = std::move(from.back());
+        from.pop_back();
+        clearsBefore = clears;
+    }
+    // Written back without the history's lock: the target's writes take the
+    // writers' turn, and a writer holding it may come into the history (the
+    // editor's gestures inside a bulk write), so the lock is only ever taken
+    // after the writers' turn, never before it.
     target.restore(step, before);
-    to.push_back(std::move(step));
+    std::lock_guard<std::recursive_mutex> guard(lock);
+    if (clears == clearsBefore)   // a host restore meanwhile forgot every step
+        to.push_back(std::move(step));
     ++changes;
     return true;
 }
@@ -97,6 +108,7 @@ void EditHistory::clear()
     std::lock_guard<std::recursive_mutex> guard(lock);
     // the edit under way is dropped: its end then closes nothing
     depth = 0;
+    ++clears;
     if (!done.empty() || !undone.empty())
         ++changes;
     done.clear();

@@ -123,6 +123,7 @@ private:
     InstrumentPicture opening;
     std::array<bool, kNumParams> written {};
     uint32_t changes = 0;
+    uint32_t clears = 0;   // clear() calls, for an undo or redo under way
 };
 
 } // namespace snurk

@@ -168,3 +168,30 @@ TEST(Nav, ARecordRewrittenWhileReadIsDropped)
     r.publish(navLift, 0.1f);
     EXPECT_NE(readNavFields(r.bytes).counterBefore, before.counterBefore);
 }
+
+// A publisher leaves the counter odd while it writes: a read that saw the
+// same odd counter on both sides may hold half a record and is dropped. A
+// publisher that stopped in the middle of a write does not hold the last
+// section for ever: once its time stamp is old the link falls back.
+TEST(Nav, AnOddCounterIsAWriteUnderWay)
+{
+    Record r;
+    r.publish(navDrop, 0.9f);
+    NavState s;
+    s.active = true;
+    s.section = navBreak;
+    s.level = 0.7f;
+    NavRead read = readNavFields(r.bytes);
+    ASSERT_EQ(read.counterBefore % 2, 0);
+    read.counterBefore = read.counterAfter = read.counterBefore + 1;
+    applyNavRead(s, read, kNow, 0.01);
+    EXPECT_TRUE(s.active);
+    EXPECT_EQ(s.section, navBreak);
+    EXPECT_EQ(s.level, 0.7f);
+
+    read.stamp = kNow - 501;                              // and it never finished
+    applyNavRead(s, read, kNow, 0.01);
+    EXPECT_FALSE(s.active);
+    EXPECT_EQ(s.section, 0);
+    EXPECT_EQ(s.level, 0.5f);
+}
