@@ -562,8 +562,13 @@ void BlockLoop::process(int numSamples, const HostPosition& host, MidiPort& midi
 
     readHost(host);
 
-    if (handlePanicRequest(midi))
+    if (handlePanicRequest(midi)) {
+        // This block stops before the routing and the overlays are made from
+        // parameters it read afresh: the next block reads them again.
+        if (paramsFresh)
+            paramsTaken = false;
         return;
+    }
 
     logIncomingMidi(midi, numSamples);
     midi.clear();

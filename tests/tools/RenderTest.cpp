@@ -45,6 +45,13 @@ TEST(RenderTool, ArgumentsAndErrors)
         { { "--random", "-1" }, "--random" },
         { { "--random", "4294967296" }, "--random" },
         { { "--random", "1.5" }, "--random" },
+        // a line break or another control character in an argument stays
+        // out of the message's one line
+        { { "--frob\nnicate" }, "unknown option '--frob\\x0anicate'" },
+        { { "--tempo", "12\n0" }, "not '12\\x0a0'" },
+        { { "--set", "mode=\n9" }, "\\x0a9 is outside its range" },
+        { { "--set", "no\rpe=1" }, "unknown parameter 'no\\x0dpe'" },
+        { { "--set", "speed=\x1b[2J" }, "\\x1b[2J' is not a number" },
     };
     for (const Bad& b : bad) {
         Options x;

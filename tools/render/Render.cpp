@@ -36,6 +36,24 @@ bool parseInteger(const std::string& text, int& out)
     return true;
 }
 
+// Text from the command line as a one-line message shows it: a control
+// character (a line break in an argument, say) as \xNN.
+std::string shown(const std::string& text)
+{
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 std::string usage()
@@ -86,11 +104,11 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
                                 || a == "--set" || a == "--out" || a == "--preset" || a == "--presets"
                                 || a == "--random" || a == "--save-state";
         if (!takesValue) {
-            error = "unknown option '" + a + "' (see --help)";
+            error = "unknown option '" + shown(a) + "' (see --help)";
             return false;
         }
         if (i + 1 >= args.size()) {
-            error = "option " + a + " needs a value";
+            error = "option " + shown(a) + " needs a value";
             return false;
         }
         const std::string& v = args[++i];
@@ -98,25 +116,25 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
         int whole = 0;
         if (a == "--tempo") {
             if (!parseNumber(v, number) || number < 10.0 || number > 999.0) {
-                error = "--tempo must be a number from 10 to 999, not '" + v + "'";
+                error = "--tempo must be a number from 10 to 999, not '" + shown(v) + "'";
                 return false;
             }
             o.tempo = number;
         } else if (a == "--bars") {
             if (!parseInteger(v, whole) || whole < 1 || whole > 1000) {
-                error = "--bars must be a whole number from 1 to 1000, not '" + v + "'";
+                error = "--bars must be a whole number from 1 to 1000, not '" + shown(v) + "'";
                 return false;
             }
             o.bars = whole;
         } else if (a == "--rate") {
             if (!parseNumber(v, number) || number < 8000.0 || number > 384000.0) {
-                error = "--rate must be a sample rate from 8000 to 384000, not '" + v + "'";
+                error = "--rate must be a sample rate from 8000 to 384000, not '" + shown(v) + "'";
                 return false;
             }
             o.sampleRate = number;
         } else if (a == "--block") {
             if (!parseInteger(v, whole) || whole < 1 || whole > 8192) {
-                error = "--block must be a whole number from 1 to 8192, not '" + v + "'";
+                error = "--block must be a whole number from 1 to 8192, not '" + shown(v) + "'";
                 return false;
             }
             o.blockSize = whole;
@@ -124,7 +142,7 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
             o.stateFile = v;
         } else if (a == "--preset") {
             if (!parseInteger(v, whole) || whole < 0 || whole >= kFactoryPresets) {
-                error = "--preset must be a factory preset number from 0 to 1023, not '" + v + "'";
+                error = "--preset must be a factory preset number from 0 to 1023, not '" + shown(v) + "'";
                 return false;
             }
             o.preset = whole;
@@ -133,14 +151,14 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
             int from = -1, to = -1;
             if (dash == std::string::npos || !parseInteger(v.substr(0, dash), from) || !parseInteger(v.substr(dash + 1), to)
                 || from < 0 || to >= kFactoryPresets || from > to) {
-                error = "--presets must be a range A-B of factory preset numbers, 0 to 1023, not '" + v + "'";
+                error = "--presets must be a range A-B of factory preset numbers, 0 to 1023, not '" + shown(v) + "'";
                 return false;
             }
             o.presetsFrom = from;
             o.presetsTo = to;
         } else if (a == "--random") {
             if (!parseNumber(v, number) || number != std::floor(number) || number < 0.0 || number > 4294967295.0) {
-                error = "--random must be a whole number from 0 to 4294967295, not '" + v + "'";
+                error = "--random must be a whole number from 0 to 4294967295, not '" + shown(v) + "'";
                 return false;
             }
             o.random = true;
@@ -152,23 +170,23 @@ bool parseArguments(const std::vector<std::string>& args, Options& o, std::strin
         } else {
             const auto eq = v.find('=');
             if (eq == std::string::npos || eq == 0) {
-                error = "--set wants ID=VALUE, not '" + v + "'";
+                error = "--set wants ID=VALUE, not '" + shown(v) + "'";
                 return false;
             }
             const std::string id = v.substr(0, eq);
             if (!parseNumber(v.substr(eq + 1), number)) {
-                error = "--set " + id + ": '" + v.substr(eq + 1) + "' is not a number";
+                error = "--set " + shown(id) + ": '" + shown(v.substr(eq + 1)) + "' is not a number";
                 return false;
             }
             const int index = parameterIndex(id);
             if (index < 0) {
-                error = "--set: unknown parameter '" + id + "'";
+                error = "--set: unknown parameter '" + shown(id) + "'";
                 return false;
             }
             const ParamInfo& p = parameterCatalogue()[size_t(index)];
             if (number < p.minimum || number > p.maximum) {
                 std::ostringstream msg;
-                msg << "--set " << id << ": " << v.substr(eq + 1) << " is outside its range " << p.minimum << " to "
+                msg << "--set " << id << ": " << shown(v.substr(eq + 1)) << " is outside its range " << p.minimum << " to "
                     << p.maximum;
                 error = msg.str();
                 return false;
@@ -234,12 +252,12 @@ bool render(const Options& o, Result& result, std::string& error)
         const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(o.stateFile));
         juce::MemoryBlock data;
         if (!file.existsAsFile() || !file.loadFileAsData(data)) {
-            error = "cannot read the state file '" + o.stateFile + "'";
+            error = "cannot read the state file '" + shown(o.stateFile) + "'";
             return false;
         }
         const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), int(data.getSize()));
         if (xml == nullptr || !xml->hasTagName("SNURK")) {
-            error = "'" + o.stateFile + "' is not a SNURK-DEMO state";
+            error = "'" + shown(o.stateFile) + "' is not a SNURK-DEMO state";
             return false;
         }
         processor.setStateInformation(data.getData(), int(data.getSize()));
@@ -270,7 +288,7 @@ bool render(const Options& o, Result& result, std::string& error)
         processor.getStateInformation(state);
         const juce::File file = juce::File::getCurrentWorkingDirectory().getChildFile(juce::String(o.saveState));
         if (!file.replaceWithData(state.getData(), state.getSize())) {
-            error = "cannot write the state file '" + o.saveState + "'";
+            error = "cannot write the state file '" + shown(o.saveState) + "'";
             return false;
         }
     }
