@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 namespace snurk {
 
@@ -64,6 +65,7 @@ std::vector<BankEntry> listBank()
         return entries;
 
     const auto files = folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kBankEntryExtension);
+    std::set<juce::String> listed;
     for (int i = 0; i < files.size(); ++i) {
         // the name before ".snurk"; for ".snurk" itself that is nothing (JUCE
         // would call the whole of such a name the stem)
@@ -71,8 +73,13 @@ std::vector<BankEntry> listBank()
         if (!fileName.endsWith(kBankEntryExtension) || files.getReference(i).isSymbolicLink())
             continue;   // a link could lead out of the bank: not an entry
         const auto name = fileName.dropLastCharacters(int(std::strlen(kBankEntryExtension)));
-        if (name.isNotEmpty())
-            entries.push_back({ i + 1, name });
+        // The name must lead back to a plain file: a name that is not UTF-8
+        // (another system's or another program's) comes out of the listing
+        // as a text that names another file, or none, and two such names can
+        // come out as one.
+        if (name.isEmpty() || !isEntryFile(entryFile(name)) || !listed.insert(name).second)
+            continue;
+        entries.push_back({ i + 1, name });
     }
     return entries;
 }

@@ -28,8 +28,9 @@ struct BankEntry {
 };
 
 // Every "*.snurk" file of the bank folder in the order the listing gives
-// them; a file whose display name would be empty is skipped, but keeps its
-// place in the numbering.
+// them; a file whose display name would be empty, or would not name that
+// file (a name that is not UTF-8), is skipped, but keeps its place in the
+// numbering.
 std::vector<BankEntry> listBank();
 
 // The same entries with their ids, in the order a person looks names up:

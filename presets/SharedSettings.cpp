@@ -3,6 +3,11 @@
 #include "presets/SharedSettings.h"
 
 #include "presets/Platform.h"
+#include "processor/StateText.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
 
 namespace snurk {
 
@@ -35,6 +40,60 @@ juce::File sharedSettingsFile()
 
 juce::File legacySharedSettingsFile() { return sharedSettingsOptions().getDefaultFile(); }
 
+namespace {
+
+// Whether every text of the binary form's (from `from` on: NUL-ended
+// texts, keys and values) is UTF-8.
+bool textsAreUtf8(const char* data, size_t size, size_t from)
+{
+    for (size_t at = from; at < size;) {
+        const auto* end = static_cast<const char*>(std::memchr(data + at, 0, size - at));
+        const size_t length = end != nullptr ? size_t(end - (data + at)) : size - at;
+        if (!juce::CharPointer_UTF8::isValidString(data + at, int(length)))
+            return false;
+        at += length + 1;
+    }
+    return true;
+}
+
+// Whether JUCE reads the file's texts within their bounds and as they are:
+// they are UTF-8 (the XML form after a byte-order mark, if any, or UTF-16
+// with its mark, which is converted before it is parsed; each key and value
+// of a binary form). JUCE's strings keep bytes that are not UTF-8 as they
+// are, and its XML parser then steps past the end of its text.
+bool textsReadable(const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes) || bytes.getSize() < 4)
+        return true;
+    if (bytes.getSize() >= size_t(std::numeric_limits<int>::max()))
+        return false;
+    const auto* data = static_cast<const char*>(bytes.getData());
+    const auto* u = static_cast<const uint8_t*>(bytes.getData());
+    if (std::memcmp(data, "PROP", 4) == 0)
+        return textsAreUtf8(data, bytes.getSize(), 8);   // magic, count, texts
+    if (std::memcmp(data, "CPRP", 4) == 0) {
+        juce::MemoryInputStream packed(data + 4, bytes.getSize() - 4, false);
+        juce::GZIPDecompressorInputStream unpacked(packed);
+        juce::MemoryBlock plain;
+        unpacked.readIntoMemoryBlock(plain, 1 << 24);
+        return textsAreUtf8(static_cast<const char*>(plain.getData()), plain.getSize(), 4);   // count, texts
+    }
+    // The XML reader also loops for ever on a processing instruction inside
+    // an element that text follows: a file with one past its declaration is
+    // not read either (no PropertiesFile writes one).
+    if ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)) {
+        const auto text = juce::String::createStringFromData(data, int(bytes.getSize())).toStdString();
+        return !hasLaterProcessingInstruction(text.data(), text.size());
+    }
+    // (the text ends at a NUL, as the parser's does)
+    const size_t length = std::find(data, data + bytes.getSize(), '\0') - data;
+    return juce::CharPointer_UTF8::isValidString(data, int(bytes.getSize()))
+           && !hasLaterProcessingInstruction(data, length);
+}
+
+} // namespace
+
 std::unique_ptr<juce::PropertiesFile> openSharedSettings()
 {
     const juce::File file = sharedSettingsFile();
@@ -42,6 +101,9 @@ std::unique_ptr<juce::PropertiesFile> openSharedSettings()
     if (file != juce::File() && legacy != juce::File() && legacy != file && !file.exists() && legacy.existsAsFile()
         && file.getParentDirectory().createDirectory())
         legacy.copyFileTo(file);
+    // a file whose texts JUCE cannot read is neither read nor written
+    if (!textsReadable(file))
+        return std::make_unique<juce::PropertiesFile>(juce::File(), sharedSettingsOptions());
     return std::make_unique<juce::PropertiesFile>(file, sharedSettingsOptions());
 }
 
@@ -51,19 +113,82 @@ juce::String readSharedSetting(const juce::String& key)
     return settings->getValue(key, juce::String());
 }
 
+namespace {
+
+// What PropertiesFile calls the parts of its files.
+const char* const kFileTag = "PROPERTIES";
+const char* const kValueTag = "VALUE";
+const char* const kNameAttribute = "name";
+const char* const kValueAttribute = "val";
+
+// The form a file is in, by the first four bytes PropertiesFile writes in
+// its binary forms; XML for any other.
+juce::PropertiesFile::StorageFormat binaryFormatOf(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    if (!in.openedOk())
+        return juce::PropertiesFile::storeAsXML;
+    const int magic = in.readInt();
+    if (magic == int(juce::ByteOrder::makeInt('P', 'R', 'O', 'P')))
+        return juce::PropertiesFile::storeAsBinary;
+    if (magic == int(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')))
+        return juce::PropertiesFile::storeAsCompressedBinary;
+    return juce::PropertiesFile::storeAsXML;
+}
+
+} // namespace
+
 void writeSharedSetting(const juce::String& key, const juce::String& value)
 {
-    auto settings = openSharedSettings();
+    const auto settings = openSharedSettings();
     // a file that did not load (damaged, or half written by another program)
     // is not overwritten with only this key; without an application-data
     // folder there is nowhere to write
-    if (!settings->isValidFile() || settings->getFile() == juce::File())
+    const juce::File file = settings->getFile();
+    if (!settings->isValidFile() || file == juce::File() || key.isEmpty())
         return;
-    settings->setValue(key, value);
-    if (settings->needsToBeSaved())
-        settings->save();
-    // closed here; nothing is left to save when it goes
-    settings.reset();
+    if (settings->containsKey(key) && settings->getValue(key) == value)
+        return;
+
+    // A file in a binary form is written back in its own form, every other
+    // key as it was.
+    const auto format = file.existsAsFile() ? binaryFormatOf(file) : juce::PropertiesFile::storeAsXML;
+    if (format != juce::PropertiesFile::storeAsXML) {
+        auto options = sharedSettingsOptions();
+        options.storageFormat = format;
+        juce::PropertiesFile binary(file, options);
+        if (binary.isValidFile()) {
+            binary.setValue(key, value);
+            binary.save();
+        }
+        return;
+    }
+
+    // An XML file is changed in its one key alone: PropertiesFile, saving
+    // it whole, would turn every other program's value that looks like XML
+    // into the XML it finds in it (and lose the rest).
+    std::unique_ptr<juce::XmlElement> doc;
+    if (file.existsAsFile())
+        doc = juce::parseXMLIfTagMatches(file, kFileTag);
+    else
+        doc = std::make_unique<juce::XmlElement>(kFileTag);
+    if (doc == nullptr || !file.getParentDirectory().createDirectory())
+        return;
+    bool found = false;
+    for (auto* e : doc->getChildWithTagNameIterator(kValueTag)) {
+        if (e->getStringAttribute(kNameAttribute) != key)
+            continue;
+        // (each one the key has, as the last one read is the one that counts)
+        e->deleteAllChildElements();
+        e->setAttribute(kValueAttribute, value);
+        found = true;
+    }
+    if (!found) {
+        auto* e = doc->createNewChildElement(kValueTag);
+        e->setAttribute(kNameAttribute, key);
+        e->setAttribute(kValueAttribute, value);
+    }
+    doc->writeTo(file, {});
 }
 
 } // namespace snurk

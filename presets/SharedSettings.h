@@ -24,14 +24,18 @@ juce::File sharedSettingsFile();
 // place, once, when no file is there yet.
 juce::File legacySharedSettingsFile();
 
-// A fresh PropertiesFile on the shared file, loaded from disk.
+// A fresh PropertiesFile on the shared file, loaded from disk; on File()
+// and empty when the file's texts are not UTF-8 (JUCE would not read them
+// within their bounds or as they are): that file is neither read nor written.
 std::unique_ptr<juce::PropertiesFile> openSharedSettings();
 
 // The value of `key`, or an empty text when the file or the key is missing.
 juce::String readSharedSetting(const juce::String& key);
 
-// Sets `key` and saves at once when that changed the file; a failed save is
-// not reported.
+// Sets `key` and saves at once when that changed the file, in the form the
+// file is in (XML or one of PropertiesFile's binary forms): in an XML file
+// only that key's entry changes, every other key's stays exactly as it was.
+// A failed save is not reported.
 void writeSharedSetting(const juce::String& key, const juce::String& value);
 
 } // namespace snurk

@@ -203,7 +203,12 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary(data, sizeInBytes);
+    // (read as the framework's getXmlFromBinary reads it, with the text
+    // mended to UTF-8 and a state its XML reader would never finish refused)
+    const auto text = snurk::binaryStateXml(data, sizeInBytes > 0 ? size_t(sizeInBytes) : 0);
+    if (!text)
+        return;
+    const auto xml = juce::parseXML(juce::String::fromUTF8(text->data(), int(text->size())));
     if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
         return;
 

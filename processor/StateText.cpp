@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace snurk {
 
@@ -122,6 +123,77 @@ std::optional<double> savedNumber(const std::string& text)
     if (result.ec != std::errc() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+void mendUtf8(std::string& text)
+{
+    auto byte = [&text](size_t i) { return uint8_t(text[i]); };
+    auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    for (size_t i = 0; i < text.size();) {
+        const uint8_t lead = byte(i);
+        size_t length = 0;
+        uint32_t low = 0;   // the smallest code point of that length (no overlong forms)
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF)
+            length = 2, low = 0x80;
+        else if (lead >= 0xE0 && lead <= 0xEF)
+            length = 3, low = 0x800;
+        else if (lead >= 0xF0 && lead <= 0xF4)
+            length = 4, low = 0x10000;
+        bool whole = length > 0;
+        uint32_t code = length > 0 ? lead & (0x7F >> length) : 0;
+        for (size_t k = 1; whole && k < length; ++k) {
+            whole = continuation(i + k);
+            if (whole)
+                code = (code << 6) | (byte(i + k) & 0x3F);
+        }
+        if (whole && code >= low && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
+            i += length;
+            continue;
+        }
+        text[i] = '?';   // the lead alone; what follows is looked at again
+        ++i;
+    }
+}
+
+std::optional<std::string> binaryStateXml(const void* data, size_t size)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    auto word = [bytes](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16
+               | uint32_t(bytes[at + 3]) << 24;
+    };
+    constexpr uint32_t kMagic = 0x21324356;   // "VC2!"
+    if (data == nullptr || size <= 8 || word(0) != kMagic)
+        return std::nullopt;
+    const auto length = int32_t(word(4));
+    if (length <= 0)
+        return std::nullopt;
+    std::string text(reinterpret_cast<const char*>(bytes + 8), std::min(size - 8, size_t(length)));
+    text.resize(std::min(text.size(), text.find('\0')));   // the text ends at its first zero byte
+    mendUtf8(text);
+    if (hasLaterProcessingInstruction(text.data(), text.size()))
+        return std::nullopt;
+    return text;
+}
+
+bool hasLaterProcessingInstruction(const char* text, size_t size)
+{
+    const std::string_view xml(text, size);
+    size_t from = 0;
+    if (xml.substr(0, 3) == "\xEF\xBB\xBF")
+        from = 3;
+    from = std::min(xml.find_first_not_of(" \t\r\n", from), xml.size());
+    if (xml.substr(from, 2) == "<?") {
+        const auto end = xml.find("?>", from + 2);
+        if (end == std::string_view::npos)
+            return true;
+        from = end + 2;
+    }
+    return xml.find("<?", from) != std::string_view::npos;
 }
 
 bool isPlainNumber(const std::string& text)

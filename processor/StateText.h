@@ -28,6 +28,23 @@ void parseMemorySlot(const std::string& text, float* values, int count, int& len
 // A decimal number in the C locale; 0 when the token is not one.
 double decimalNumber(const std::string& token);
 
+// Each byte of a sequence that is not UTF-8 (cut short, overlong, a
+// surrogate, past U+10FFFF) becomes '?': the framework's text functions step
+// past the end of a text that ends in a cut-short sequence.
+void mendUtf8(std::string& text);
+
+// The XML text of a state in the framework's binary form (the magic number,
+// the text's length, the text), mended to UTF-8; nothing when the bytes are
+// not in that form, or the text has a processing instruction after its
+// declaration (see below).
+std::optional<std::string> binaryStateXml(const void* data, size_t size);
+
+// Whether an XML text has a processing instruction ("<?...?>") anywhere
+// but in its declaration at the start. The framework's XML reader loops for
+// ever on one inside an element that text follows; nothing the instruments
+// write has one.
+bool hasLaterProcessingInstruction(const char* text, size_t size);
+
 // A parameter's saved value: the number the text begins with (after
 // whitespace and a sign), when it is one and finite. Read here rather than by
 // the framework, whose reader overflows on an exponent of many digits.

@@ -168,6 +168,67 @@ TEST(State, OldStatesGetDeepDefaults)
     EXPECT_EQ(value(p, "sn2_152"), 50.0f);
 }
 
+// The framework's XML reader steps past the end of a text that ends in a
+// cut-short UTF-8 sequence, and never finishes one with a processing
+// instruction inside an element that text follows. Bytes that are no UTF-8
+// are read as '?', and the rest of the state loads; a state the reader would
+// never finish changes nothing.
+TEST(State, TextsTheFrameworkCannotReadAreMendedOrRefused)
+{
+    SnurkProcessor source;
+    setValue(source, "a3", 0.25f);
+    auto xml = xmlOf(save(source));
+    xml->getChildByAttribute("id", "b2")->setAttribute("value", "0.75#");
+    xml->setAttribute("other", "x#");
+    auto withBytes = [](juce::MemoryBlock b, std::initializer_list<uint8_t> bytes) {
+        auto* text = static_cast<char*>(b.getData());
+        auto* end = text + b.getSize();
+        for (uint8_t byte : bytes) {
+            auto* mark = std::find(text, end, '#');
+            EXPECT_NE(mark, end);
+            if (mark != end)
+                *mark = char(byte);
+        }
+        return b;
+    };
+    // a lead byte whose sequence is cut short, then an overlong form's lead
+    const auto damaged = withBytes(wrap(*xml), { 0xE2, 0xC0 });
+    SnurkProcessor p;
+    restore(p, damaged);
+    EXPECT_FLOAT_EQ(value(p, "a3"), 0.25f);
+    EXPECT_FLOAT_EQ(value(p, "b2"), 0.75f);
+    EXPECT_EQ(xmlOf(save(p))->getStringAttribute("other"), "x?");
+
+    // a text whose last byte, inside its length, starts a four-byte sequence
+    auto cut = save(source);
+    const auto* bytes = static_cast<const uint8_t*>(cut.getData());
+    const uint32_t length = uint32_t(bytes[4]) | uint32_t(bytes[5]) << 8;
+    juce::MemoryBlock shortened(cut.getData(), 8 + length / 2);
+    static_cast<uint8_t*>(shortened.getData())[8 + length / 2 - 1] = 0xF0;
+    const uint32_t cutLength = length / 2;
+    for (int i = 0; i < 4; ++i)
+        static_cast<uint8_t*>(shortened.getData())[4 + i] = uint8_t(cutLength >> (8 * i));
+    restore(p, shortened);
+    EXPECT_FLOAT_EQ(value(p, "a3"), 0.25f);
+
+    // an instruction inside the state, text after it
+    SnurkProcessor q;
+    const auto values = allValues(q);
+    juce::String text = xmlOf(save(source))->toString(juce::XmlElement::TextFormat().singleLine());
+    text = text.replace("<PARAM id=\"a3\"", "<?x a?>text<PARAM id=\"a3\"");
+    juce::MemoryBlock raw;
+    {
+        const auto utf8 = text.toStdString();
+        juce::MemoryOutputStream out(raw, false);
+        out.writeInt(0x21324356);
+        out.writeInt(int(utf8.size()));
+        out.write(utf8.data(), utf8.size());
+        out.writeByte(0);
+    }
+    restore(q, raw);
+    EXPECT_EQ(allValues(q), values);
+}
+
 // A damaged state that names a parameter twice, names deep rows without the
 // first one, names a parameter in an element of another kind, or holds values
 // its parameters cannot take: what loads saves again to bytes that load to

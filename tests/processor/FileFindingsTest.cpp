@@ -1,0 +1,142 @@
+// Files other programs (or the user) leave where the instrument reads: bank
+// entries with names that are not UTF-8, settings files in every form
+// PropertiesFile writes and with values of other programs', and a folder
+// where the song-section record should be.
+
+#include "host/HostFixture.h"
+#include "host/TempHome.h"
+
+#include "presets/Bank.h"
+#include "presets/NavMap.h"
+#include "presets/Platform.h"
+#include "presets/SharedSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+using namespace snurk;
+using namespace snurk::test;
+
+namespace {
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+std::string bytesOf(const juce::File& file)
+{
+    juce::MemoryBlock block;
+    file.loadFileAsData(block);
+    return std::string(static_cast<const char*>(block.getData()), block.getSize());
+}
+
+// PropertiesFile's binary form: magic, count, then NUL-ended key and value
+std::string binarySettings(std::initializer_list<std::pair<std::string, std::string>> keys)
+{
+    std::string out = "PROP";
+    const auto n = uint32_t(keys.size());
+    for (int i = 0; i < 4; ++i)
+        out += char((n >> (8 * i)) & 0xFF);
+    for (const auto& [key, value] : keys)
+        out += key + '\0' + value + '\0';
+    return out;
+}
+
+} // namespace
+
+TEST(FileFindings, BankNamesThatAreNotUtf8AreNoEntries)
+{
+    TempHome home;
+    ASSERT_TRUE(bankFolder().createDirectory());
+    const std::string folder = bankFolder().getFullPathName().toStdString();
+    // a Latin-1 name ("Bås") and one whose bytes end in a broken sequence;
+    // JUCE's listing turns both into names of files that are not there
+    writeBytes(folder + "/B\xE5s.snurk", "");
+    writeBytes(folder + "/VC2!\xED\x13 x.snurk", "");
+    writeBytes(folder + "/Bas.snurk", "");
+
+    SnurkProcessor processor;
+    const auto entries = listBank();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Bas");
+    for (const auto& e : entries)
+        EXPECT_TRUE(loadBankEntry(processor, e.name)) << e.name;
+    EXPECT_EQ(listBankByName().size(), entries.size());
+}
+
+TEST(FileFindings, WritingALanguageKeepsEveryOtherKeyAsItIs)
+{
+    struct Case {
+        const char* what;
+        std::string file;
+        bool binary;
+    };
+    const char* xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
+    const Case cases[] = {
+        { "a value that starts like XML",
+          std::string(xmlHeader) + "  <VALUE name=\"note\" val=\"&lt;b&gt;bold&lt;/b&gt; and more\"/>\n"
+              + "  <VALUE name=\"sprak\" val=\"en\"/>\n</PROPERTIES>\n",
+          false },
+        { "a value that is half an element",
+          std::string(xmlHeader) + "  <VALUE name=\"note\" val=\"  &lt;VALUE name=\"/>\n</PROPERTIES>\n", false },
+        { "the binary form", binarySettings({ { "sprak", "en" }, { "note", "<b>bold</b> and more" } }), true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempHome home;
+        const auto file = sharedSettingsFile();
+        ASSERT_TRUE(file.getParentDirectory().createDirectory());
+        writeBytes(file.getFullPathName().toStdString(), c.file);
+        const auto before = openSharedSettings()->getValue("note");
+        ASSERT_TRUE(before.isNotEmpty());
+
+        writeSharedSetting("sprak", "sv");
+        EXPECT_EQ(readSharedSetting("sprak"), "sv");
+        EXPECT_EQ(openSharedSettings()->getValue("note"), before);
+        EXPECT_EQ(bytesOf(file).rfind("PROP", 0) == 0, c.binary);   // in the form it was in
+    }
+}
+
+TEST(FileFindings, SettingsTheReaderCannotReadAreNeitherReadNorWritten)
+{
+    TempHome home;
+    const auto file = sharedSettingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const std::string cases[] = {
+        "<?xml version=\"1.0\" encod" + std::string(40, '\xFF'),
+        "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"sprak\" val=\"en\xFF\xFF\xFF\"/></PROPERTIES>",
+        binarySettings({ { "sprak", "en" }, { "not\xACtext", "\xFF\xFF" } }),
+        // and one the XML reader never finishes: an instruction inside an element, text after it
+        "<?xml version=\"1.0\"?>\r\n<PROPERTIES><a=\"e<?xog\"=?>POPE\r\n/>Pk",
+    };
+    for (const auto& bytes : cases) {
+        writeBytes(file.getFullPathName().toStdString(), bytes);
+        EXPECT_EQ(readSharedSetting("sprak"), "");
+        writeSharedSetting("sprak", "sv");
+        EXPECT_EQ(bytesOf(file), bytes);
+    }
+}
+
+TEST(FileFindings, AFolderWhereTheSongSectionRecordShouldBe)
+{
+    TempHome home;
+    const juce::File record = NavMap::fileIn(appDataFolder());
+    ASSERT_TRUE(record.createDirectory());
+    HostFixture host;
+    host.set("nav", 1.0f);
+    host.playHead.playing = true;
+    host.run(6000 * 2, 512);
+    int notes = 0;
+    for (const auto& e : host.captured)
+        notes += e.isNoteOn() ? 1 : 0;
+    EXPECT_EQ(notes, 2);   // plays as without the link
+    EXPECT_FALSE(host.processor().blockLoop().nav().active);
+    EXPECT_TRUE(record.isDirectory());
+}
