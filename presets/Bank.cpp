@@ -64,19 +64,21 @@ std::vector<BankEntry> listBank()
     if (!folder.isDirectory())
         return entries;
 
-    const auto files = folder.findChildFiles(juce::File::findFiles, false, juce::String("*") + kBankEntryExtension);
+    // the system's listing, not JUCE's: JUCE makes a text of every name it
+    // meets, and a name that is not UTF-8 can make it read and write past
+    // the text's end
+    const auto files = plainFileNamesIn(folder, kBankEntryExtension);
     std::set<juce::String> listed;
     for (int i = 0; i < files.size(); ++i) {
-        // the name before ".snurk"; for ".snurk" itself that is nothing (JUCE
-        // would call the whole of such a name the stem)
-        const auto fileName = files.getReference(i).getFileName();
-        if (!fileName.endsWith(kBankEntryExtension) || files.getReference(i).isSymbolicLink())
-            continue;   // a link could lead out of the bank: not an entry
+        // the name before ".snurk"; for ".snurk" itself that is nothing, and
+        // a name that is not UTF-8 is listed as nothing
+        const auto& fileName = files.getReference(i);
+        if (!fileName.endsWith(kBankEntryExtension))
+            continue;
         const auto name = fileName.dropLastCharacters(int(std::strlen(kBankEntryExtension)));
-        // The name must lead back to a plain file: a name that is not UTF-8
-        // (another system's or another program's) comes out of the listing
-        // as a text that names another file, or none, and two such names can
-        // come out as one.
+        // The name must still lead to a plain file, not a link (which could
+        // lead out of the bank): the folder may have changed since it was
+        // listed. No name is listed twice.
         if (name.isEmpty() || !isEntryFile(entryFile(name)) || !listed.insert(name).second)
             continue;
         entries.push_back({ i + 1, name });

@@ -59,6 +59,15 @@ juce::File fileInFolder(const juce::File& folder, const juce::String& fileName);
 // that name in whatever folder it is joined to.
 bool isPlainFileName(const juce::String& fileName);
 
+// The names of the plain files directly inside `folder` that end in
+// `suffix` (compared as written, case included), in the order the system
+// lists them: no folders, no links (not even to a file), no devices. A name
+// the system keeps as bytes that are not UTF-8 (another system's, another
+// program's) is never made a text: an empty one stands in its place, so
+// the names after it keep their positions. Empty when the folder cannot be
+// read.
+juce::StringArray plainFileNamesIn(const juce::File& folder, const juce::String& suffix);
+
 // A name that is taken: a file, a folder, or a link, even one that points
 // nowhere (writing through it would create its target, wherever that is).
 bool isTaken(const juce::File& file);

@@ -1,11 +1,16 @@
 // The operating-system services that differ on Linux: the XDG folders, the
-// locale's language, exclusive file creation and renames that never replace.
+// locale's language, folder listings that take only UTF-8 names, exclusive
+// file creation and renames that never replace.
 
 #include "presets/Platform.h"
+#include "processor/StateText.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -88,6 +93,36 @@ juce::String userLanguage()
 }
 
 bool isPlainFileName(const juce::String&) { return true; }   // every name without a slash
+
+juce::StringArray plainFileNamesIn(const juce::File& folder, const juce::String& suffix)
+{
+    // readdir's bytes are looked at before any of them becomes a text:
+    // JUCE's own listing makes a text of every name it matches
+    juce::StringArray names;
+    if (folder == juce::File())
+        return names;
+    DIR* const dir = ::opendir(folder.getFullPathName().toRawUTF8());
+    if (dir == nullptr)
+        return names;
+    const std::string ending = suffix.toStdString();
+    while (const dirent* e = ::readdir(dir)) {
+        const size_t length = std::strlen(e->d_name);
+        if (length < ending.size() || std::memcmp(e->d_name + length - ending.size(), ending.data(), ending.size()) != 0)
+            continue;
+        // the entry itself, never what a link leads to; file systems that
+        // leave the type out of the listing are asked for it
+        bool plain = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN) {
+            struct stat info {};
+            plain = ::fstatat(::dirfd(dir), e->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+        }
+        if (!plain)
+            continue;
+        names.add(isStrictUtf8(e->d_name, length) ? juce::String::fromUTF8(e->d_name, int(length)) : juce::String());
+    }
+    ::closedir(dir);
+    return names;
+}
 
 bool writeNewFile(const juce::File& file, const void* data, size_t size, bool flushed)
 {

@@ -1,6 +1,7 @@
 // The operating-system services that differ on Windows: the shell's
 // application-data folder, the user's locale, the names Windows keeps for
-// itself, exclusive file creation and renames that never replace.
+// itself, folder listings, exclusive file creation and renames that never
+// replace.
 
 #include "presets/Platform.h"
 
@@ -47,6 +48,21 @@ bool isPlainFileName(const juce::String& fileName)
         && (juce::CharacterFunctions::isDigit(stem[3]) || stem[3] == 0xb9 || stem[3] == 0xb2 || stem[3] == 0xb3))
         return false;
     return true;
+}
+
+juce::StringArray plainFileNamesIn(const juce::File& folder, const juce::String& suffix)
+{
+    // Windows gives names as UTF-16, which JUCE reads safely whatever they
+    // hold; JUCE's wildcard ignores case, the suffix here does not
+    juce::StringArray names;
+    if (folder == juce::File() || !folder.isDirectory())
+        return names;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*" + suffix, juce::File::findFiles)) {
+        const auto& file = entry.getFile();
+        if (file.getFileName().endsWith(suffix) && !file.isSymbolicLink())
+            names.add(file.getFileName());
+    }
+    return names;
 }
 
 bool writeNewFile(const juce::File& file, const void* data, size_t size, bool flushed)

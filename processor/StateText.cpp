@@ -125,37 +125,67 @@ std::optional<double> savedNumber(const std::string& text)
     return value;
 }
 
+namespace {
+
+// The length of the UTF-8 sequence at p: complete, in its shortest form, no
+// surrogate half, nothing above U+10FFFF; 0 when there is none.
+size_t utf8Sequence(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned lead = *p;
+    if (lead < 0x80)
+        return 1;
+    size_t more = 0;
+    unsigned low = 0x80, high = 0xBF;   // the range of the byte after the lead
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        more = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        more = 2;
+        if (lead == 0xE0)
+            low = 0xA0;    // shorter forms of U+0000..U+07FF
+        else if (lead == 0xED)
+            high = 0x9F;   // U+D800..U+DFFF, the surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        more = 3;
+        if (lead == 0xF0)
+            low = 0x90;    // shorter forms of U+0000..U+FFFF
+        else if (lead == 0xF4)
+            high = 0x8F;   // above U+10FFFF
+    } else {
+        return 0;          // a continuation byte, C0, C1 or F5..FF as lead
+    }
+    if (size_t(end - p) <= more || p[1] < low || p[1] > high)
+        return 0;
+    for (size_t i = 2; i <= more; ++i)
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+    return more + 1;
+}
+
+} // namespace
+
+bool isStrictUtf8(const char* text, size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* const end = p + length;
+    while (p < end) {
+        const size_t n = utf8Sequence(p, end);
+        if (n == 0)
+            return false;
+        p += n;
+    }
+    return true;
+}
+
 void mendUtf8(std::string& text)
 {
-    auto byte = [&text](size_t i) { return uint8_t(text[i]); };
-    auto continuation = [&](size_t i) { return i < text.size() && (byte(i) & 0xC0) == 0x80; };
-    for (size_t i = 0; i < text.size();) {
-        const uint8_t lead = byte(i);
-        size_t length = 0;
-        uint32_t low = 0;   // the smallest code point of that length (no overlong forms)
-        if (lead < 0x80) {
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF)
-            length = 2, low = 0x80;
-        else if (lead >= 0xE0 && lead <= 0xEF)
-            length = 3, low = 0x800;
-        else if (lead >= 0xF0 && lead <= 0xF4)
-            length = 4, low = 0x10000;
-        bool whole = length > 0;
-        uint32_t code = length > 0 ? lead & (0x7F >> length) : 0;
-        for (size_t k = 1; whole && k < length; ++k) {
-            whole = continuation(i + k);
-            if (whole)
-                code = (code << 6) | (byte(i + k) & 0x3F);
-        }
-        if (whole && code >= low && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF)) {
-            i += length;
-            continue;
-        }
-        text[i] = '?';   // the lead alone; what follows is looked at again
-        ++i;
+    auto* p = reinterpret_cast<unsigned char*>(text.data());
+    auto* const end = p + text.size();
+    while (p < end) {
+        const size_t n = utf8Sequence(p, end);
+        if (n == 0)
+            *p++ = '?';   // the lead alone; what follows is looked at again
+        else
+            p += n;
     }
 }
 

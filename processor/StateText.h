@@ -28,6 +28,11 @@ void parseMemorySlot(const std::string& text, float* values, int count, int& len
 // A decimal number in the C locale; 0 when the token is not one.
 double decimalNumber(const std::string& token);
 
+// Every sequence complete, in its shortest form, no surrogate halves,
+// nothing above U+10FFFF. The framework makes texts of such bytes only;
+// others it misreads, and may read or write past their end doing so.
+bool isStrictUtf8(const char* text, size_t length);
+
 // Each byte of a sequence that is not UTF-8 (cut short, overlong, a
 // surrogate, past U+10FFFF) becomes '?': the framework's text functions step
 // past the end of a text that ends in a cut-short sequence.

@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 
 #include "presets/Bank.h"
+#include "processor/StateText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -90,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // an entry's name is one the instrument can address: UTF-8, without
         // a separator of any system
         if (name.find('\\') == std::string::npos
-            && juce::CharPointer_UTF8::isValidString(name.c_str(), int(name.size())))
+            && snurk::isStrictUtf8(name.c_str(), name.size()))
             expected.insert(name);
     }
 

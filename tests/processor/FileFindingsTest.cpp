@@ -13,9 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace snurk;
 using namespace snurk::test;
@@ -24,7 +27,12 @@ namespace {
 
 void writeBytes(const std::string& path, const std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+#if defined(O_BINARY)
+    const int mode = O_BINARY;   // the bytes as they are, no line ends added
+#else
+    const int mode = 0;
+#endif
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | mode, 0644);
     ASSERT_GE(fd, 0) << path;
     ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
     ::close(fd);
@@ -51,6 +59,8 @@ std::string binarySettings(std::initializer_list<std::pair<std::string, std::str
 
 } // namespace
 
+// Names as bytes are Linux's; Windows keeps them as UTF-16.
+#if !defined(_WIN32)
 TEST(FileFindings, BankNamesThatAreNotUtf8AreNoEntries)
 {
     TempHome home;
@@ -70,6 +80,45 @@ TEST(FileFindings, BankNamesThatAreNotUtf8AreNoEntries)
         EXPECT_TRUE(loadBankEntry(processor, e.name)) << e.name;
     EXPECT_EQ(listBankByName().size(), entries.size());
 }
+
+TEST(FileFindings, BankNamesWithBrokenSequencesNeverBecomeTexts)
+{
+    TempHome home;
+    ASSERT_TRUE(bankFolder().createDirectory());
+    const std::string folder = bankFolder().getFullPathName().toStdString() + "/";
+    const std::string noEntries[] = {
+        "VC2!" + std::string(40, '\xF0') + ".snurk",   // lead bytes without what follows them
+        "Slut\xF0\x9F\x8E.snurk",                      // a sequence cut off at the end of the name
+        "Slut\xF0\x9F\x8E",
+        "Ett\xC1\x81.snurk",                            // "EttA" in a longer form than UTF-8 allows
+        "\xE0\x80\xAF.snurk",                          // '/' in the same way
+        "\xED\xA0\x80.snurk",                          // half of a surrogate pair
+    };
+    for (const auto& name : noEntries)
+        writeBytes(folder + name, "");
+    writeBytes(folder + "Ett.snurk", "");
+    writeBytes(folder + "EttA.snurk", "");
+    writeBytes(folder + "Tv\xC3\xA5.snurk", "");
+    ASSERT_EQ(::mkdir((folder + "Mapp.snurk").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink((folder + "Ett.snurk").c_str(), (folder + "Lank.snurk").c_str()), 0);
+
+    SnurkProcessor processor;
+    const auto entries = listBank();
+    std::vector<juce::String> names;
+    int lastId = 0;
+    for (const auto& e : entries) {
+        names.push_back(e.name);
+        EXPECT_GT(e.id, lastId) << e.name;
+        lastId = e.id;
+        EXPECT_TRUE(loadBankEntry(processor, e.name)) << e.name;
+    }
+    // positions among the plain "*.snurk" files only
+    EXPECT_LE(lastId, 8);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<juce::String> { "Ett", "EttA", juce::String::fromUTF8("Tv\xC3\xA5") }));
+    EXPECT_EQ(listBankByName().size(), entries.size());
+}
+#endif
 
 TEST(FileFindings, WritingALanguageKeepsEveryOtherKeyAsItIs)
 {
