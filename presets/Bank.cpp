@@ -3,6 +3,8 @@
 
 #include "presets/Bank.h"
 
+#include "processor/StateText.h"
+
 #include "presets/FactoryPresets.h"
 #include "presets/Platform.h"
 
@@ -43,6 +45,28 @@ juce::StringArray splitLines(juce::String text)
     juce::StringArray lines;
     lines.addLines(text);
     return lines;
+}
+
+// A file's text as the framework can hold it: UTF-16 with its byte-order
+// mark as the framework reads it, anything else as UTF-8 with each byte of a
+// broken sequence read as '?' (the framework's texts step past the end of
+// one), and no byte-order mark left at the start, which the next write
+// would put there again for the next read to drop.
+juce::String readableText(const juce::MemoryBlock& bytes)
+{
+    const auto* u = static_cast<const uint8_t*>(bytes.getData());
+    const size_t size = bytes.getSize();
+    juce::String text;
+    if (size >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
+        text = juce::String::createStringFromData(bytes.getData(), int(size));
+    } else {
+        std::string utf8(static_cast<const char*>(bytes.getData()), size);
+        mendUtf8(utf8);
+        text = juce::String::fromUTF8(utf8.data(), int(utf8.size()));
+    }
+    while (text.startsWithChar(juce::juce_wchar(0xFEFF)))
+        text = text.substring(1);
+    return text;
 }
 
 void writeFavourites(const juce::StringArray& lines)
@@ -238,9 +262,10 @@ bool loadBankEntry(SnurkProcessor& processor, const juce::String& displayName)
 juce::StringArray readFavourites()
 {
     const auto file = favouritesFile();
-    if (!file.existsAsFile())
+    juce::MemoryBlock bytes;
+    if (!file.existsAsFile() || !file.loadFileAsData(bytes))
         return {};
-    return splitLines(file.loadFileAsString());
+    return splitLines(readableText(bytes));
 }
 
 void toggleFavourite(SnurkProcessor& processor)

@@ -42,25 +42,13 @@ juce::File legacySharedSettingsFile() { return sharedSettingsOptions().getDefaul
 
 namespace {
 
-// Whether every text of the binary form's (from `from` on: NUL-ended
-// texts, keys and values) is UTF-8.
-bool textsAreUtf8(const char* data, size_t size, size_t from)
-{
-    for (size_t at = from; at < size;) {
-        const auto* end = static_cast<const char*>(std::memchr(data + at, 0, size - at));
-        const size_t length = end != nullptr ? size_t(end - (data + at)) : size - at;
-        if (!juce::CharPointer_UTF8::isValidString(data + at, int(length)))
-            return false;
-        at += length + 1;
-    }
-    return true;
-}
-
-// Whether JUCE reads the file's texts within their bounds and as they are:
-// they are UTF-8 (the XML form after a byte-order mark, if any, or UTF-16
-// with its mark, which is converted before it is parsed; each key and value
-// of a binary form). JUCE's strings keep bytes that are not UTF-8 as they
-// are, and its XML parser then steps past the end of its text.
+// Whether JUCE reads the file safely and as it is: XML whose text is UTF-8
+// (after a byte-order mark, if any), or UTF-16 with its mark, which is
+// converted before it is parsed. JUCE's strings keep bytes that are not
+// UTF-8 as they are, and its XML reader then steps past the end of its
+// text. PropertiesFile's binary forms are not this family's (it writes XML)
+// and their reader trusts the count a file gives: such a file belongs to
+// another program, and is left alone.
 bool textsReadable(const juce::File& file)
 {
     juce::MemoryBlock bytes;
@@ -70,15 +58,8 @@ bool textsReadable(const juce::File& file)
         return false;
     const auto* data = static_cast<const char*>(bytes.getData());
     const auto* u = static_cast<const uint8_t*>(bytes.getData());
-    if (std::memcmp(data, "PROP", 4) == 0)
-        return textsAreUtf8(data, bytes.getSize(), 8);   // magic, count, texts
-    if (std::memcmp(data, "CPRP", 4) == 0) {
-        juce::MemoryInputStream packed(data + 4, bytes.getSize() - 4, false);
-        juce::GZIPDecompressorInputStream unpacked(packed);
-        juce::MemoryBlock plain;
-        unpacked.readIntoMemoryBlock(plain, 1 << 24);
-        return textsAreUtf8(static_cast<const char*>(plain.getData()), plain.getSize(), 4);   // count, texts
-    }
+    if (std::memcmp(data, "PROP", 4) == 0 || std::memcmp(data, "CPRP", 4) == 0)
+        return false;
     // The XML reader also loops for ever on a processing instruction inside
     // an element that text follows: a file with one past its declaration is
     // not read either (no PropertiesFile writes one).
@@ -88,8 +69,7 @@ bool textsReadable(const juce::File& file)
     }
     // (the text ends at a NUL, as the parser's does)
     const size_t length = std::find(data, data + bytes.getSize(), '\0') - data;
-    return juce::CharPointer_UTF8::isValidString(data, int(bytes.getSize()))
-           && !hasLaterProcessingInstruction(data, length);
+    return isStrictUtf8(data, length) && !hasLaterProcessingInstruction(data, length);
 }
 
 } // namespace
@@ -121,21 +101,6 @@ const char* const kValueTag = "VALUE";
 const char* const kNameAttribute = "name";
 const char* const kValueAttribute = "val";
 
-// The form a file is in, by the first four bytes PropertiesFile writes in
-// its binary forms; XML for any other.
-juce::PropertiesFile::StorageFormat binaryFormatOf(const juce::File& file)
-{
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
-        return juce::PropertiesFile::storeAsXML;
-    const int magic = in.readInt();
-    if (magic == int(juce::ByteOrder::makeInt('P', 'R', 'O', 'P')))
-        return juce::PropertiesFile::storeAsBinary;
-    if (magic == int(juce::ByteOrder::makeInt('C', 'P', 'R', 'P')))
-        return juce::PropertiesFile::storeAsCompressedBinary;
-    return juce::PropertiesFile::storeAsXML;
-}
-
 } // namespace
 
 void writeSharedSetting(const juce::String& key, const juce::String& value)
@@ -149,20 +114,6 @@ void writeSharedSetting(const juce::String& key, const juce::String& value)
         return;
     if (settings->containsKey(key) && settings->getValue(key) == value)
         return;
-
-    // A file in a binary form is written back in its own form, every other
-    // key as it was.
-    const auto format = file.existsAsFile() ? binaryFormatOf(file) : juce::PropertiesFile::storeAsXML;
-    if (format != juce::PropertiesFile::storeAsXML) {
-        auto options = sharedSettingsOptions();
-        options.storageFormat = format;
-        juce::PropertiesFile binary(file, options);
-        if (binary.isValidFile()) {
-            binary.setValue(key, value);
-            binary.save();
-        }
-        return;
-    }
 
     // An XML file is changed in its one key alone: PropertiesFile, saving
     // it whole, would turn every other program's value that looks like XML

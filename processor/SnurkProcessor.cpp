@@ -203,12 +203,7 @@ void SnurkProcessor::setStateInformation(const void* data, int sizeInBytes)
 
 void SnurkProcessor::restoreState(const void* data, int sizeInBytes)
 {
-    // (read as the framework's getXmlFromBinary reads it, with the text
-    // mended to UTF-8 and a state its XML reader would never finish refused)
-    const auto text = snurk::binaryStateXml(data, sizeInBytes > 0 ? size_t(sizeInBytes) : 0);
-    if (!text)
-        return;
-    const auto xml = juce::parseXML(juce::String::fromUTF8(text->data(), int(text->size())));
+    const auto xml = snurk::readStateXml(data, sizeInBytes > 0 ? size_t(sizeInBytes) : 0);
     if (xml == nullptr || !xml->hasTagName(apvts.state.getType()))
         return;
 

@@ -1,5 +1,7 @@
 #include "processor/StateXml.h"
 
+#include "processor/StateText.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -109,6 +111,14 @@ void writeStateBinary(const juce::ValueTree& tree, juce::MemoryBlock& dest)
     std::memcpy(bytes, header, sizeof(header));
     std::memcpy(bytes + sizeof(header), text.data(), text.size());
     bytes[sizeof(header) + text.size()] = 0;
+}
+
+std::unique_ptr<juce::XmlElement> readStateXml(const void* data, size_t size)
+{
+    const auto text = binaryStateXml(data, size);
+    if (!text)
+        return nullptr;
+    return juce::parseXML(juce::String::fromUTF8(text->data(), int(text->size())));
 }
 
 } // namespace snurk

@@ -11,4 +11,10 @@ namespace snurk {
 
 void writeStateBinary(const juce::ValueTree& tree, juce::MemoryBlock& dest);
 
+// Reads a state in that form as the framework's getXmlFromBinary does, but
+// safely: the text is mended to UTF-8 first, and a text the framework's XML
+// reader would never finish is refused (see binaryStateXml). Nothing when
+// the bytes hold no XML.
+std::unique_ptr<juce::XmlElement> readStateXml(const void* data, size_t size);
+
 } // namespace snurk

@@ -125,17 +125,14 @@ TEST(FileFindings, WritingALanguageKeepsEveryOtherKeyAsItIs)
     struct Case {
         const char* what;
         std::string file;
-        bool binary;
     };
     const char* xmlHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<PROPERTIES>\n";
     const Case cases[] = {
         { "a value that starts like XML",
           std::string(xmlHeader) + "  <VALUE name=\"note\" val=\"&lt;b&gt;bold&lt;/b&gt; and more\"/>\n"
-              + "  <VALUE name=\"sprak\" val=\"en\"/>\n</PROPERTIES>\n",
-          false },
+              + "  <VALUE name=\"sprak\" val=\"en\"/>\n</PROPERTIES>\n" },
         { "a value that is half an element",
-          std::string(xmlHeader) + "  <VALUE name=\"note\" val=\"  &lt;VALUE name=\"/>\n</PROPERTIES>\n", false },
-        { "the binary form", binarySettings({ { "sprak", "en" }, { "note", "<b>bold</b> and more" } }), true },
+          std::string(xmlHeader) + "  <VALUE name=\"note\" val=\"  &lt;VALUE name=\"/>\n</PROPERTIES>\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,7 +146,6 @@ TEST(FileFindings, WritingALanguageKeepsEveryOtherKeyAsItIs)
         writeSharedSetting("sprak", "sv");
         EXPECT_EQ(readSharedSetting("sprak"), "sv");
         EXPECT_EQ(openSharedSettings()->getValue("note"), before);
-        EXPECT_EQ(bytesOf(file).rfind("PROP", 0) == 0, c.binary);   // in the form it was in
     }
 }
 
@@ -162,6 +158,9 @@ TEST(FileFindings, SettingsTheReaderCannotReadAreNeitherReadNorWritten)
         "<?xml version=\"1.0\" encod" + std::string(40, '\xFF'),
         "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"sprak\" val=\"en\xFF\xFF\xFF\"/></PROPERTIES>",
         binarySettings({ { "sprak", "en" }, { "not\xACtext", "\xFF\xFF" } }),
+        // the binary form, which the family does not write and whose reader
+        // trusts the count it gives
+        binarySettings({ { "sprak", "en" }, { "note", "<b>bold</b> and more" } }),
         // and one the XML reader never finishes: an instruction inside an element, text after it
         "<?xml version=\"1.0\"?>\r\n<PROPERTIES><a=\"e<?xog\"=?>POPE\r\n/>Pk",
     };
@@ -188,4 +187,29 @@ TEST(FileFindings, AFolderWhereTheSongSectionRecordShouldBe)
     EXPECT_EQ(notes, 2);   // plays as without the link
     EXPECT_FALSE(host.processor().blockLoop().nav().active);
     EXPECT_TRUE(record.isDirectory());
+}
+
+// favorites.txt as a person or another program may leave it: a second
+// byte-order mark (the first one the next read drops once it is written
+// again), bytes that are no UTF-8, a sequence cut short at the end.
+// Toggling a preset changes its own line alone, and twice gives the lines
+// back.
+TEST(FileFindings, FavouritesOthersWroteToggleOnlyThePreset)
+{
+    const std::string files[] = { "\xEF\xBB\xBF\xEF\xBB\xBF" "40\r\n7", "3\xC1\xB4\n102", "12\r\n\xF0" };
+    for (const auto& bytes : files) {
+        TempHome home;
+        ASSERT_TRUE(bankFolder().createDirectory());
+        writeBytes(bankFolder().getChildFile("favorites.txt").getFullPathName().toStdString(), bytes);
+        SnurkProcessor p;
+        p.currentPresetIndex = 30;
+        const auto before = readFavourites();
+        toggleFavourite(p);
+        auto after = readFavourites();
+        EXPECT_TRUE(after.contains("30"));
+        after.removeString("30");
+        EXPECT_EQ(after, before);
+        toggleFavourite(p);
+        EXPECT_EQ(readFavourites(), before);
+    }
 }

@@ -127,6 +127,28 @@ TEST(RenderTool, StateFiles)
     ASSERT_TRUE(good.replaceWithData(state.getData(), state.getSize()));
     const juce::File bad = dir.getChildFile("bad.snurk");
     ASSERT_TRUE(bad.replaceWithText("not a state"));
+    // A state the framework's XML reader would step past the end of (its
+    // text ends in a cut-short UTF-8 sequence) or never finish (an
+    // instruction inside an element, text after it) is no state either.
+    const juce::File cut = dir.getChildFile("cut.snurk");
+    {
+        juce::MemoryBlock b(state.getData(), 8 + 100);
+        auto* bytes = static_cast<uint8_t*>(b.getData());
+        bytes[4] = 100, bytes[5] = bytes[6] = bytes[7] = 0;
+        bytes[8 + 99] = 0xF0;
+        ASSERT_TRUE(cut.replaceWithData(b.getData(), b.getSize()));
+    }
+    const juce::File looping = dir.getChildFile("looping.snurk");
+    {
+        auto text = juce::String::fromUTF8(static_cast<const char*>(state.getData()) + 8, int(state.getSize()) - 9);
+        text = text.replaceFirstOccurrenceOf("<PARAM ", "<?x?>text<PARAM ");
+        juce::MemoryOutputStream out;
+        out.writeInt(0x21324356);
+        out.writeInt(int(text.getNumBytesAsUTF8()));
+        out << text;
+        out.writeByte(0);
+        ASSERT_TRUE(looping.replaceWithData(out.getData(), out.getDataSize()));
+    }
 
     Options o;
     o.bars = 2;
@@ -136,7 +158,9 @@ TEST(RenderTool, StateFiles)
     ASSERT_TRUE(render(o, r, error)) << error;
     EXPECT_EQ(r.notesPerOutput[0], 12);                               // one pass and the run ends
 
-    for (const auto& [file, says] : { std::pair { bad, "not a SNURK-DEMO state" }, std::pair { dir.getChildFile("missing"), "cannot read" } }) {
+    for (const auto& [file, says] : { std::pair { bad, "not a SNURK-DEMO state" }, std::pair { cut, "not a SNURK-DEMO state" },
+                                      std::pair { looping, "not a SNURK-DEMO state" },
+                                      std::pair { dir.getChildFile("missing"), "cannot read" } }) {
         Options x;
         x.stateFile = file.getFullPathName().toStdString();
         Result y;

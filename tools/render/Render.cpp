@@ -1,5 +1,7 @@
 #include "Render.h"
 
+#include "processor/StateXml.h"
+
 #include "engine/DeepTable.h"
 #include "engine/Random.h"
 #include "presets/FactoryPresets.h"
@@ -255,7 +257,7 @@ bool render(const Options& o, Result& result, std::string& error)
             error = "cannot read the state file '" + shown(o.stateFile) + "'";
             return false;
         }
-        const auto xml = juce::AudioProcessor::getXmlFromBinary(data.getData(), int(data.getSize()));
+        const auto xml = snurk::readStateXml(data.getData(), data.getSize());
         if (xml == nullptr || !xml->hasTagName("SNURK")) {
             error = "'" + shown(o.stateFile) + "' is not a SNURK-DEMO state";
             return false;
