@@ -31,9 +31,11 @@ constexpr const char* kMidiSettings[] = {
     "sn2_75", "sn2_178" /* DAW grid */, "reset", "langdB", "vaxelB", "sn2_46" /* ratchet 1 */,
 };
 
-// the most the input may ask for: it stays well inside the time limit
+// the most the input may ask for: it stays well inside the time limit (a
+// heavy patch takes about 2 ms of the sanitized build's CPU time for every
+// 1000 samples)
 constexpr int kMostOperations = 64;
-constexpr int64_t kMostSamples = 48000;
+constexpr int64_t kMostSamples = 16000;
 constexpr int kMostEventsPerBlock = 24;
 
 // One processor for the whole run (creating one takes longer than an input
