@@ -56,14 +56,13 @@ juce::String readableText(const juce::MemoryBlock& bytes)
 {
     const auto* u = static_cast<const uint8_t*>(bytes.getData());
     const size_t size = bytes.getSize();
-    juce::String text;
-    if (size >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF))) {
-        text = juce::String::createStringFromData(bytes.getData(), int(size));
-    } else {
-        std::string utf8(static_cast<const char*>(bytes.getData()), size);
-        mendUtf8(utf8);
-        text = juce::String::fromUTF8(utf8.data(), int(utf8.size()));
-    }
+    const bool utf16 = size >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF));
+    // (a surrogate half of UTF-16 comes out as no UTF-8 either)
+    std::string utf8 = utf16 ? juce::String::createStringFromData(bytes.getData(), int(size)).toStdString()
+                             : std::string(static_cast<const char*>(bytes.getData()), size);
+    utf8.resize(std::min(utf8.size(), utf8.find('\0')));   // a text ends at its first zero
+    mendUtf8(utf8);
+    auto text = juce::String::fromUTF8(utf8.data(), int(utf8.size()));
     while (text.startsWithChar(juce::juce_wchar(0xFEFF)))
         text = text.substring(1);
     return text;

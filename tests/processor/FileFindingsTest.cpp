@@ -191,12 +191,15 @@ TEST(FileFindings, AFolderWhereTheSongSectionRecordShouldBe)
 
 // favorites.txt as a person or another program may leave it: a second
 // byte-order mark (the first one the next read drops once it is written
-// again), bytes that are no UTF-8, a sequence cut short at the end.
+// again), bytes that are no UTF-8, a sequence cut short at the end, UTF-16.
 // Toggling a preset changes its own line alone, and twice gives the lines
 // back.
 TEST(FileFindings, FavouritesOthersWroteToggleOnlyThePreset)
 {
-    const std::string files[] = { "\xEF\xBB\xBF\xEF\xBB\xBF" "40\r\n7", "3\xC1\xB4\n102", "12\r\n\xF0" };
+    // (and UTF-16 with a surrogate half alone)
+    const char utf16[] = "\xFF\xFE" "4\0" "0\0" "\r\0" "\n\0" "\x00\xD8" "7\0";
+    const std::string files[] = { "\xEF\xBB\xBF\xEF\xBB\xBF" "40\r\n7", "3\xC1\xB4\n102", "12\r\n\xF0",
+                                  std::string(utf16, sizeof utf16 - 1) };
     for (const auto& bytes : files) {
         TempHome home;
         ASSERT_TRUE(bankFolder().createDirectory());
