@@ -1,5 +1,6 @@
 // Speed bars of the processor: construction and an idle block.
 
+#include "processor/OfflinePlayHead.h"
 #include "processor/SnurkProcessor.h"
 
 #include "Bars.h"
@@ -70,5 +71,36 @@ void wornMachine(benchmark::State& state)
 }
 BENCHMARK(wornMachine)->Unit(benchmark::kMillisecond);
 SNURK_BAR(wornMachine, 80.0, snurk::bench::Per::Item, "every mechanic at 100 and six modulation slots under 80 ns per sample");
+
+// The heavy patch with a four-note chord under a host at a million BPM, in
+// blocks of 4096: some 1900 events a block. The port writes them at the
+// buffer's end, in time order; through the framework's addEvent, which
+// looks for each event's place from the start, such a block took 3 ms.
+void denseBlock4096(benchmark::State& state)
+{
+    constexpr int kBlock = 4096;
+    SnurkProcessor p;
+    snurk::bench::heavyPatch(p);
+    snurk::bench::setParam(p, "sn2_18", 4.0f);
+    snurk::OfflinePlayHead head;
+    head.playing = true;
+    head.bpm = 1.0e6;
+    p.setPlayHead(&head);
+    p.prepareToPlay(48000.0, kBlock);
+    juce::AudioBuffer<float> audio(2, kBlock);
+    juce::MidiBuffer midi;
+    midi.ensureSize(1 << 20);
+    int64_t events = 0;
+    for (auto _ : state) {
+        midi.clear();
+        p.processBlock(audio, midi);
+        events += midi.getNumEvents();
+        head.ppq += double(kBlock) * head.bpm / (60.0 * 48000.0);
+    }
+    state.counters["events"] = benchmark::Counter(double(events) / double(state.iterations()));
+}
+BENCHMARK(denseBlock4096)->Unit(benchmark::kMicrosecond);
+SNURK_BAR(denseBlock4096, 1.0e6, snurk::bench::Per::Iteration,
+          "a 4096-sample block of some 1900 events under 1 ms");
 
 } // namespace

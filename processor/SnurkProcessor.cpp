@@ -15,11 +15,38 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
 namespace {
+
+// A channel message written at the end of a MIDI buffer's data as the
+// framework lays its events out: the time, the size, the bytes.
+void appendChannelMessage(juce::MidiBuffer& buffer, const uint8_t* bytes, int sample)
+{
+    const int size = std::min(3, juce::MidiMessage::getMessageLengthFromFirstByte(bytes[0]));
+    auto& data = buffer.data;
+    const int at = data.size();
+    data.resize(at + int(sizeof(int32_t) + sizeof(uint16_t)) + size);
+    auto* d = data.begin() + at;
+    juce::writeUnaligned<int32_t>(d, int32_t(sample));
+    juce::writeUnaligned<uint16_t>(d + sizeof(int32_t), uint16_t(size));
+    std::memcpy(d + sizeof(int32_t) + sizeof(uint16_t), bytes, size_t(size));
+}
+
+// Whether this framework's buffers hold their events so (checked once, when
+// the plug-in is loaded): the port then writes them itself.
+const bool appendsChannelMessages = [] {
+    const uint8_t bytes[2][3] = { { 0x90, 60, 100 }, { 0xC3, 5, 0 } };
+    juce::MidiBuffer framework, own;
+    for (int i = 0; i < 2; ++i) {
+        framework.addEvent(bytes[i], 3, 7 + i);
+        appendChannelMessage(own, bytes[i], 7 + i);
+    }
+    return framework.data == own.data;
+}();
 
 // The host's MIDI buffer of one block, seen from the block loop.
 class HostMidiPort final : public snurk::MidiPort {
@@ -27,12 +54,26 @@ public:
     HostMidiPort(juce::MidiBuffer& hostBuffer, juce::MidiBuffer& spareBuffer)
         : buffer(hostBuffer), spare(spareBuffer) {}
 
-    void clear() override { buffer.clear(); }
+    void clear() override
+    {
+        buffer.clear();
+        latest = 0;
+        ownsOrder = true;
+    }
 
+    // The block loop writes its events in time order. The framework's
+    // addEvent looks for each event's place from the start of the buffer, so
+    // that a block of n events takes n * n steps (milliseconds of the audio
+    // thread for a block of thousands): an event no earlier than the last
+    // one the port wrote since clearing the buffer goes straight to its end.
     void add(uint8_t status, uint8_t data1, uint8_t data2, int sample) override
     {
         const uint8_t bytes[3] = { status, data1, data2 };
-        buffer.addEvent(bytes, 3, sample);
+        if (appendsChannelMessages && ownsOrder && sample >= latest && status >= 0x80 && status < 0xF0)
+            appendChannelMessage(buffer, bytes, sample);
+        else
+            buffer.addEvent(bytes, 3, sample);
+        latest = std::max(latest, sample);
     }
 
     void readIncoming(IncomingFn fn, void* context) override
@@ -41,11 +82,17 @@ public:
             fn(context, meta.data, meta.numBytes, meta.samplePosition);
     }
 
-    void swapWithSpare() override { buffer.swapWith(spare); }
+    void swapWithSpare() override
+    {
+        buffer.swapWith(spare);
+        ownsOrder = ownsOrder && buffer.isEmpty();
+    }
 
 private:
     juce::MidiBuffer& buffer;
     juce::MidiBuffer& spare;
+    int latest = 0;
+    bool ownsOrder = false;   // the buffer holds only what the port wrote since clearing it
 };
 
 snurk::HostPosition readPlayHead(juce::AudioPlayHead* playHead)

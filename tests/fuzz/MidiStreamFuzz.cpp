@@ -33,9 +33,11 @@ constexpr const char* kMidiSettings[] = {
 
 // the most the input may ask for: it stays well inside the time limit (a
 // heavy patch takes about 2 ms of the sanitized build's CPU time for every
-// 1000 samples)
+// 1000 samples, and every 1000 events it plays some 2.5 ms more: a patch
+// can play several events a sample)
 constexpr int kMostOperations = 64;
 constexpr int64_t kMostSamples = 16000;
+constexpr size_t kMostEventsOut = 12000;
 constexpr int kMostEventsPerBlock = 24;
 
 // One processor for the whole run (creating one takes longer than an input
@@ -191,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         setSetting(p, in);
 
     int64_t samples = 0;
-    for (int op = 0; op < kMostOperations && in.more() && samples < kMostSamples; ++op) {
+    for (int op = 0; op < kMostOperations && in.more() && samples < kMostSamples && host.captured.size() < kMostEventsOut;
+         ++op) {
         switch (in.byte() % 16) {
         case 0:   // play or stop
             host.playHead.playing = !host.playHead.playing;
