@@ -203,8 +203,13 @@ TEST(Presets, NoBlockPlaysHalfAPreset)
     int applied = 0;
     while (blocks.load() < 3000 || applied < 200) {
         host.processor().applyFactoryPreset(used[size_t(applied++) % used.size()]);
-        if (applied % 2 == 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));   // a quiet moment now and then
+        if (applied % 2 == 0) {
+            // a quiet moment now and then, long enough for a whole block (a
+            // sleep alone can be too short for the other thread to run one)
+            const int before = blocks.load();
+            while (blocks.load() < before + 2 && !done.load())
+                std::this_thread::yield();
+        }
     }
     done.store(true);
     audio.join();
