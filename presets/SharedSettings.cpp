@@ -72,6 +72,41 @@ bool textsReadable(const juce::File& file)
     return isStrictUtf8(data, length) && !hasLaterProcessingInstruction(data, length);
 }
 
+// Whether PropertiesFile would write an element of the value's XML with
+// the one-line form's missing line break: it does (strlen of a null
+// pointer) for an element with elements inside that it indents, and it
+// indents every element after a text and all within it.
+bool indentsAnElementWithElements(const juce::XmlElement& element, bool indented, int depth)
+{
+    if (depth > 64)
+        return true;
+    bool afterText = false;
+    for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement()) {
+        if (child->isTextElement()) {
+            afterText = true;
+            continue;
+        }
+        if (indented || indentsAnElementWithElements(*child, afterText, depth + 1))
+            return true;
+        afterText = false;
+    }
+    return false;
+}
+
+// Whether PropertiesFile reads every value of the file without failing: a
+// value held as XML is written out as text when the file loads.
+bool valuesReadable(const juce::File& file)
+{
+    const auto doc = juce::parseXMLIfTagMatches(file, "PROPERTIES");
+    if (doc == nullptr)
+        return true;   // (no XML: nothing of it is read)
+    for (auto* value : doc->getChildWithTagNameIterator("VALUE"))
+        if (auto* xml = value->getFirstChildElement(); xml != nullptr && !xml->isTextElement()
+                                                         && indentsAnElementWithElements(*xml, false, 0))
+            return false;
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<juce::PropertiesFile> openSharedSettings()
@@ -82,7 +117,7 @@ std::unique_ptr<juce::PropertiesFile> openSharedSettings()
         && file.getParentDirectory().createDirectory())
         legacy.copyFileTo(file);
     // a file whose texts JUCE cannot read is neither read nor written
-    if (!textsReadable(file))
+    if (!textsReadable(file) || !valuesReadable(file))
         return std::make_unique<juce::PropertiesFile>(juce::File(), sharedSettingsOptions());
     return std::make_unique<juce::PropertiesFile>(file, sharedSettingsOptions());
 }

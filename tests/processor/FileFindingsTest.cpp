@@ -163,6 +163,10 @@ TEST(FileFindings, SettingsTheReaderCannotReadAreNeitherReadNorWritten)
         binarySettings({ { "sprak", "en" }, { "note", "<b>bold</b> and more" } }),
         // and one the XML reader never finishes: an instruction inside an element, text after it
         "<?xml version=\"1.0\"?>\r\n<PROPERTIES><a=\"e<?xog\"=?>POPE\r\n/>Pk",
+        // a value held as XML that PropertiesFile cannot write out as text
+        // when it loads (an element with elements inside, after a text)
+        "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"sprak\" val=\"en\"/>"
+        "<VALUE name=\"recent\"><LIST>a file<ITEM><NAME/></ITEM></LIST></VALUE></PROPERTIES>",
     };
     for (const auto& bytes : cases) {
         writeBytes(file.getFullPathName().toStdString(), bytes);
