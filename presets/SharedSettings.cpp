@@ -174,7 +174,34 @@ void writeSharedSetting(const juce::String& key, const juce::String& value)
         e->setAttribute(kNameAttribute, key);
         e->setAttribute(kValueAttribute, value);
     }
-    doc->writeTo(file, {});
+
+    // The framework's XML does not write back everything it reads as it
+    // read it (characters XML does not allow, say): the file is written only
+    // when it reads back with this key changed and every other as it was,
+    // else the choice lasts for the running process.
+    const auto text = doc->toString();
+    const auto written = juce::parseXML(text);
+    if (written == nullptr)
+        return;
+    juce::StringPairArray after(false);   // (keys are case-sensitive, as the options say)
+    for (auto* e : written->getChildWithTagNameIterator(kValueTag)) {
+        const auto name = e->getStringAttribute(kNameAttribute);
+        if (name.isNotEmpty())
+            after.set(name, e->getFirstChildElement() != nullptr
+                                ? e->getFirstChildElement()->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                : e->getStringAttribute(kValueAttribute));
+    }
+    auto expected = settings->getAllProperties();
+    expected.set(key, value);
+    if (after.size() != expected.size())
+        return;
+    for (int i = 0; i < expected.size(); ++i) {
+        const auto name = expected.getAllKeys()[i];
+        if (!after.containsKey(name) || after[name] != expected.getAllValues()[i])
+            return;
+    }
+    const auto bytes = text.toStdString();
+    replaceFileContents(file, bytes.data(), bytes.size());
 }
 
 } // namespace snurk

@@ -83,6 +83,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
+    // A file whose other keys would not read back as they were is left as
+    // it is (the choice lasts for the running process); any other is written.
+    juce::MemoryBlock now;
+    file.loadFileAsData(now);
+    if (now.getSize() == size && (size == 0 || std::memcmp(now.getData(), data, size) == 0)) {
+        SNURK_FUZZ_CHECK(readSharedSetting("sprak") == read, "\"sprak\" changed in a file that was left as it was");
+        return 0;
+    }
     SNURK_FUZZ_CHECK(readSharedSetting("sprak") == written, "\"sprak\" does not read back as written");
     const auto settings = openSharedSettings();
     SNURK_FUZZ_CHECK(settings->isValidFile(), "the file the write left cannot be read");

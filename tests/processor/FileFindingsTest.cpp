@@ -220,3 +220,33 @@ TEST(FileFindings, FavouritesOthersWroteToggleOnlyThePreset)
         EXPECT_EQ(readFavourites(), before);
     }
 }
+
+// A settings file whose values the framework's XML does not write back as it
+// read them (characters XML does not allow, a malformed element inside a
+// value): writing the language leaves every other key as it was, or leaves
+// the file as it was.
+TEST(FileFindings, WritingALanguageNeverChangesAnotherKey)
+{
+    TempHome home;
+    const auto file = sharedSettingsFile();
+    ASSERT_TRUE(file.getParentDirectory().createDirectory());
+    const std::string bytes(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\x0d\x0a\x0d\x0a<PROPERTIES>\x0d\x0a  <VALUE name=\"lastPatchFolder\" va"
+        "l=\"/home/anna/Patcher/&#863; &#228; &#246;\"/>\x0d\x0a  <VALUE name=\"recentFiles\">\x0d\x0a    <RECENT>\x0d"
+        "\x0a &   0 <FILE path=n\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b"
+        "\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b\x1b" "ame=\"lastPatchFolder\"ERTIES>\x0d\x0a  <VALUE name=\"las"
+        "tPatchFolder\" val=\"/home/anna/Patcher/&#475; &#228; &#246;\"/>1.0\" encoding=\"UTF-8\"?>\x0d\x0a\x0d\x0a<P"
+        "ROPERTIES-x\">\x0d\x0a  <VALUE naatchome/anna/Patcher/&#474  <FILE VALUE>\x0d\x0a</",
+        520);
+    writeBytes(file.getFullPathName().toStdString(), bytes);
+    const auto before = openSharedSettings()->getAllProperties();
+    ASSERT_GT(before.size(), 1);
+    writeSharedSetting("sprak", "sv");
+    if (bytesOf(file) == bytes)
+        return;   // left as it was
+    auto after = openSharedSettings()->getAllProperties();
+    EXPECT_EQ(after["sprak"], "sv");
+    for (const auto& name : before.getAllKeys())
+        if (name != "sprak")
+            EXPECT_EQ(after[name], before[name]) << name;
+}
