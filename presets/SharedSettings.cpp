@@ -72,13 +72,14 @@ bool textsReadable(const juce::File& file)
     return isStrictUtf8(data, length) && !hasLaterProcessingInstruction(data, length);
 }
 
-// Whether PropertiesFile would write an element of the value's XML with
-// the one-line form's missing line break: it does (strlen of a null
-// pointer) for an element with elements inside that it indents, and it
-// indents every element after a text and all within it.
-bool indentsAnElementWithElements(const juce::XmlElement& element, bool indented, int depth)
+// Whether PropertiesFile would write an element of a value's XML with the
+// one-line form's missing line break (strlen of a null pointer). JUCE
+// indents every element that follows a text and all within it, and writes
+// that break in an indented element before an element inside it and
+// between its attributes once they are long.
+bool writesAMissingLineBreak(const juce::XmlElement& element, bool indented, int depth)
 {
-    if (depth > 64)
+    if (depth > 64 || (indented && element.getNumAttributes() > 1))
         return true;
     bool afterText = false;
     for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement()) {
@@ -86,7 +87,7 @@ bool indentsAnElementWithElements(const juce::XmlElement& element, bool indented
             afterText = true;
             continue;
         }
-        if (indented || indentsAnElementWithElements(*child, afterText, depth + 1))
+        if (indented || writesAMissingLineBreak(*child, afterText, depth + 1))
             return true;
         afterText = false;
     }
@@ -102,7 +103,7 @@ bool valuesReadable(const juce::File& file)
         return true;   // (no XML: nothing of it is read)
     for (auto* value : doc->getChildWithTagNameIterator("VALUE"))
         if (auto* xml = value->getFirstChildElement(); xml != nullptr && !xml->isTextElement()
-                                                         && indentsAnElementWithElements(*xml, false, 0))
+                                                         && writesAMissingLineBreak(*xml, false, 0))
             return false;
     return true;
 }
@@ -186,6 +187,9 @@ void writeSharedSetting(const juce::String& key, const juce::String& value)
     juce::StringPairArray after(false);   // (keys are case-sensitive, as the options say)
     for (auto* e : written->getChildWithTagNameIterator(kValueTag)) {
         const auto name = e->getStringAttribute(kNameAttribute);
+        if (auto* xml = e->getFirstChildElement(); xml != nullptr && !xml->isTextElement()
+                                                   && writesAMissingLineBreak(*xml, false, 0))
+            return;
         if (name.isNotEmpty())
             after.set(name, e->getFirstChildElement() != nullptr
                                 ? e->getFirstChildElement()->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())

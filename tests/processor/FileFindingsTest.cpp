@@ -167,6 +167,9 @@ TEST(FileFindings, SettingsTheReaderCannotReadAreNeitherReadNorWritten)
         // when it loads (an element with elements inside, after a text)
         "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"sprak\" val=\"en\"/>"
         "<VALUE name=\"recent\"><LIST>a file<ITEM><NAME/></ITEM></LIST></VALUE></PROPERTIES>",
+        // (or one with long attributes, after a text)
+        "<?xml version=\"1.0\"?>\n<PROPERTIES><VALUE name=\"recent\"><LIST>a file<ITEM path=\""
+            + std::string(70, 'p') + "\" name=\"n\"/>x</LIST></VALUE></PROPERTIES>",
     };
     for (const auto& bytes : cases) {
         writeBytes(file.getFullPathName().toStdString(), bytes);
