@@ -38,19 +38,6 @@ void emptyFolder(const std::string& folder)
     }
 }
 
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; done < size && ok;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        ok = n > 0;
-        done += n > 0 ? size_t(n) : 0;
-    }
-    return ::close(fd) == 0 && ok;
-}
 
 std::string utf8(const juce::String& s) { return s.toStdString(); }
 
@@ -72,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     fuzz::InputClock clock;
     const std::string extension = kBankEntryExtension;
-    SNURK_FUZZ_CHECK(writeFile(folder + "/" + kEntryName + extension, data, size), "the entry could not be written");
+    SNURK_FUZZ_CHECK(snurk::fuzz::writeFile(folder + "/" + kEntryName + extension, data, size, true), "the entry could not be written");
 
     // the other names: the display names the folder should list
     std::set<std::string> expected { kEntryName };
@@ -86,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (data[i] != '/' && data[i] != 0)
                 name += char(data[i]);
         start = end + 1;
-        if (name.empty() || name == kEntryName || !writeFile(folder + "/" + name + extension, nullptr, 0))
+        if (name.empty() || name == kEntryName || !snurk::fuzz::writeFile(folder + "/" + name + extension, nullptr, 0, true))
             continue;
         // an entry's name is one the instrument can address: UTF-8, without
         // a separator of any system

@@ -24,19 +24,6 @@
 
 namespace {
 
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; done < size && ok;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        ok = n > 0;
-        done += n > 0 ? size_t(n) : 0;
-    }
-    return ::close(fd) == 0 && ok;
-}
 
 // the lines other than `line`, in their order; empty lines name no preset
 // (and the file, written without a final line break, cannot end in one)
@@ -86,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (searchEnd + 1 < data + size)
             preset = (int(searchEnd[1]) * 37 + (searchEnd + 2 < data + size ? searchEnd[2] : 0)) % kFactoryPresets;
     }
-    SNURK_FUZZ_CHECK(writeFile(path, data, fileSize), "the favourites file could not be written");
+    SNURK_FUZZ_CHECK(snurk::fuzz::writeFile(path, data, fileSize), "the favourites file could not be written");
 
     const auto lines = readFavourites();
 

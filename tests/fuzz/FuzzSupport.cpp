@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 #include <map>
 #include <memory>
 
@@ -172,6 +174,20 @@ void checkStateRoundTrip(SnurkProcessor& processor)
     SNURK_FUZZ_CHECK(processor.currentPresetIndex.load() == preset, "the current preset does not load back");
     const auto again = savedState(processor);
     SNURK_FUZZ_CHECK(again == saved, "a loaded state saves to other bytes, " + firstDifference(saved, again));
+}
+
+bool writeFile(const std::string& path, const uint8_t* data, size_t size, bool fresh)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fresh ? O_EXCL : O_TRUNC), 0644);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; done < size && ok;) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        ok = n > 0;
+        done += n > 0 ? size_t(n) : 0;
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 void checkNotesClosed(const std::vector<NoteEvent>& events)

@@ -67,6 +67,10 @@ std::vector<uint8_t> savedState(SnurkProcessor& processor);
 // around it (printable, others as \xNN)
 std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
+// Writes the bytes as the file at path: a new file only when `fresh` (false
+// when one is there), else created or replaced.
+bool writeFile(const std::string& path, const uint8_t* data, size_t size, bool fresh = false);
+
 // every note-on closed by a note-off of the same key and channel
 struct NoteEvent {
     uint8_t bytes[3];

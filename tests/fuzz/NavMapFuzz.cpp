@@ -36,19 +36,6 @@ namespace {
 
 using namespace snurk;
 
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; done < size && ok;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        ok = n > 0;
-        done += n > 0 ? size_t(n) : 0;
-    }
-    return ::close(fd) == 0 && ok;
-}
 
 void checkNavState(const NavState& s, const char* where)
 {
@@ -70,7 +57,7 @@ void fuzzOpening(const uint8_t* data, size_t size)
         f.getParentDirectory().createDirectory();
         return f;
     }();
-    SNURK_FUZZ_CHECK(writeFile(file.getFullPathName().toStdString(), data, size), "nav.map could not be written");
+    SNURK_FUZZ_CHECK(snurk::fuzz::writeFile(file.getFullPathName().toStdString(), data, size), "nav.map could not be written");
 
     uint32_t magic = 0;
     if (size >= 4)

@@ -4,9 +4,8 @@
 // cheap one is rendered (files only inside the run's scratch folder): its
 // events are valid MIDI inside the render and no note is left sounding.
 
-#include "FuzzSupport.h"
+#include "RenderChecks.h"
 
-#include "Render.h"
 #include "presets/FactoryPresets.h"
 #include "processor/ParameterCatalogue.h"
 
@@ -69,24 +68,6 @@ void checkOptions(const Options& o)
     }
 }
 
-void checkResult(const snurk::render::Result& result)
-{
-    std::vector<snurk::fuzz::NoteEvent> notes;
-    for (const auto& e : result.events) {
-        const int kind = e.bytes[0] & 0xF0;
-        SNURK_FUZZ_CHECK(kind == 0x80 || kind == 0x90 || kind == 0xB0 || kind == 0xE0,
-                         "status byte " + std::to_string(e.bytes[0]));
-        SNURK_FUZZ_CHECK(e.bytes[1] < 0x80 && e.bytes[2] < 0x80, "a data byte above 127");
-        // (the last block, where the host stops, is one sample long)
-        SNURK_FUZZ_CHECK(e.sample >= 0 && e.sample <= result.samples,
-                         "an event at sample " + std::to_string(e.sample) + " of " + std::to_string(result.samples));
-        notes.push_back({ { e.bytes[0], e.bytes[1], e.bytes[2] } });
-    }
-    for (const auto n : result.notesPerOutput)
-        SNURK_FUZZ_CHECK(n >= 0, "a negative note count");
-    snurk::fuzz::checkNotesClosed(notes);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -138,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         SNURK_FUZZ_CHECK(error.find('\n') == std::string::npos, "a message of more than one line: " + error);
         return 0;
     }
-    checkResult(result);
+    snurk::fuzz::checkRender(result);
     // the clip and the summary, as the tool writes them (into memory here)
     juce::MemoryOutputStream clip;
     SNURK_FUZZ_CHECK(snurk::render::toMidiFile(result, options).writeTo(clip, 0), "the clip does not write");

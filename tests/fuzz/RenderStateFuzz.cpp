@@ -4,9 +4,7 @@
 // host stops at its end, leaves no note sounding; the state it plays (saved
 // with --save-state) has every parameter in its range.
 
-#include "FuzzSupport.h"
-
-#include "Render.h"
+#include "RenderChecks.h"
 
 #include <juce_core/juce_core.h>
 
@@ -41,18 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    std::vector<snurk::fuzz::NoteEvent> notes;
-    for (const auto& e : result.events) {
-        const int kind = e.bytes[0] & 0xF0;
-        SNURK_FUZZ_CHECK(kind == 0x80 || kind == 0x90 || kind == 0xB0 || kind == 0xE0,
-                         "status byte " + std::to_string(e.bytes[0]));
-        SNURK_FUZZ_CHECK(e.bytes[1] < 0x80 && e.bytes[2] < 0x80, "a data byte above 127");
-        // (the last block, where the host stops, is one sample long)
-        SNURK_FUZZ_CHECK(e.sample >= 0 && e.sample <= result.samples,
-                         "an event at sample " + std::to_string(e.sample) + " of " + std::to_string(result.samples));
-        notes.push_back({ { e.bytes[0], e.bytes[1], e.bytes[2] } });
-    }
-    snurk::fuzz::checkNotesClosed(notes);
+    snurk::fuzz::checkRender(result);
 
     // the state that played, in the shared instrument: every parameter in range
     juce::MemoryBlock saved;

@@ -19,19 +19,6 @@
 
 namespace {
 
-bool writeFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t done = 0; done < size && ok;) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        ok = n > 0;
-        done += n > 0 ? size_t(n) : 0;
-    }
-    return ::close(fd) == 0 && ok;
-}
 
 std::map<juce::String, juce::String> keysOf(juce::PropertiesFile& settings)
 {
@@ -57,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
 
     fuzz::InputClock clock;
-    SNURK_FUZZ_CHECK(writeFile(file.getFullPathName().toStdString(), data, size), "the file could not be written");
+    SNURK_FUZZ_CHECK(snurk::fuzz::writeFile(file.getFullPathName().toStdString(), data, size), "the file could not be written");
 
     bool parsed = false;
     std::map<juce::String, juce::String> before;
